@@ -1,0 +1,12 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// A failure of the program, carrying the message the user sees in the error
+// box. Raised where the failure happens and caught only at the entry points
+// (button, timer, close handler, the browser's progress event).
+class Error : public std::runtime_error {
+public:
+    explicit Error(const std::string& message) : std::runtime_error(message) {}
+};

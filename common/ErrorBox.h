@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+// The application's standard error box: a critical message box titled with the
+// application's name, showing one error's message.
+void ShowErrorBox(const QString& message);
+
+// Runs one entry point of the program (a click, a tick, a close, a browser
+// event) so that no exception crosses back into Qt or the engine: an error is
+// shown in the standard error box and the handler ends there.
+void RunGuarded(const std::function<void()>& handler);
+
+// Replaces what ShowErrorBox does, so that tests can watch errors without a
+// modal box; returns the previous replacement. An empty function restores the
+// message box.
+using ErrorSink = std::function<void(const QString&)>;
+ErrorSink SetErrorSink(ErrorSink sink);

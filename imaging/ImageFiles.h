@@ -1,0 +1,27 @@
+#pragma once
+
+#include "imaging/Bitmap.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes `bitmap` as an uncompressed Windows BMP file (bottom row first, rows
+// padded to 4 bytes) of 24 or 32 bits per pixel, creating or emptying `path`.
+// Raises "Cannot create file \"%s\". %s" or "Stream write error".
+void WriteBmpFile(const Bitmap& bitmap, const std::string& path, int bitsPerPixel = 32);
+
+// Reads a BMP file written by WriteBmpFile. Raises "Cannot open file \"%s\". %s"
+// or "Bitmap image is not valid". A 0-byte file reads as an empty Bitmap.
+Bitmap ReadBmpFile(const std::string& path);
+
+// Encodes `bitmap` as a baseline JFIF stream of quality 90 with libjpeg.
+// An empty Bitmap encodes to no bytes. Raises "JPEG error #%d".
+std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap);
+
+// The BMP name with its extension replaced by ".jpg" (or ".jpg" appended when
+// the file-name part has no ".").
+std::string JpegNameOf(const std::string& bmpName);
+
+// Reads the BMP file `bmpName` and writes it as the JPEG file JpegNameOf(bmpName).
+void ConvertBmpToJpeg(const std::string& bmpName);

@@ -1,0 +1,55 @@
+#include "TestHttpServer.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent) {
+    server_.listen(QHostAddress::LocalHost, 0);
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = server_.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Answer(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+void TestHttpServer::Serve(const QString& path, const Route& route) { routes_[path] = route; }
+
+void TestHttpServer::ServeHtml(const QString& path, const QByteArray& html, int delayMs) {
+    Route route;
+    route.body = html;
+    route.delayMs = delayMs;
+    Serve(path, route);
+}
+
+QString TestHttpServer::Url(const QString& path) const {
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(Port()).arg(path);
+}
+
+void TestHttpServer::Answer(QTcpSocket* socket) {
+    if (socket->property("answered").toBool() || !socket->canReadLine()) {
+        return;
+    }
+    socket->setProperty("answered", true);
+    const QList<QByteArray> requestLine = socket->readLine().trimmed().split(' ');
+    const QString path = requestLine.size() >= 2 ? QString::fromUtf8(requestLine[1]) : QString();
+    hits_[path] += 1;
+
+    Route route;
+    if (routes_.contains(path)) {
+        route = routes_.value(path);
+    } else {
+        route.status = 404;
+        route.body = "<html><body style='background:#fff'><h1>404 Not Found</h1></body></html>";
+    }
+    const QByteArray reply = "HTTP/1.0 " + QByteArray::number(route.status) +
+                             (route.status == 200 ? " OK" : " Error") +
+                             "\r\nContent-Type: " + route.contentType +
+                             "\r\nCache-Control: no-store\r\nContent-Length: " +
+                             QByteArray::number(route.body.size()) +
+                             "\r\nConnection: close\r\n\r\n" + route.body;
+    QTimer::singleShot(route.delayMs, socket, [socket, reply] {
+        socket->write(reply);
+        socket->disconnectFromHost();
+    });
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "winsweep/WindowSystem.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Closes the windows that were not on the desktop when a run started, so that
+// they do not end up in the pictures. Windows are told apart by title alone.
+class ForeignWindowSweep {
+public:
+    // `statusCaption` reads the status window's current caption, which is
+    // never closed.
+    ForeignWindowSweep(WindowSystem& windows, std::function<std::string()> statusCaption);
+
+    // Records the titles of all titled top-level windows (the baseline).
+    void SnapshotWindows();
+
+    // Records the titles again and asks each window whose title is foreign to
+    // close, sparing the baseline, titles containing "GDI+" and the status
+    // window.
+    void CloseForeignWindows();
+
+    // The tables; each holds the titles of its latest enumeration in entries
+    // 1 to count - 1 (entry 0 is unused, as the tables are indexed from 1).
+    std::vector<std::string> BaselineTitles;
+    std::vector<std::string> CurrentTitles;
+    int BaselineCount = 0;
+    int CurrentCount = 0;
+    bool SnapshotMode = false;
+
+private:
+    void RecordWindowTitle(const std::string& title);
+    void CloseWindowByTitle(const std::string& title);
+
+    WindowSystem& windows_;
+    std::function<std::string()> statusCaption_;
+};
