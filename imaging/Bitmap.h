@@ -26,6 +26,10 @@ public:
     void SetHeight(int height);
     void SetSize(int width, int height);
 
+    // Whether a Bitmap of this size may be built: not negative, and its
+    // pixels within the program's limit of 2 GiB.
+    static bool IsValidSize(std::int64_t width, std::int64_t height);
+
     Pixel PixelAt(int x, int y) const { return pixels_[Index(x, y)]; }
     void SetPixel(int x, int y, Pixel colour) { pixels_[Index(x, y)] = colour; }
     const Pixel* Row(int y) const { return pixels_.data() + Index(0, y); }
@@ -38,7 +42,7 @@ public:
     static constexpr int Red(Pixel colour) { return static_cast<int>((colour >> 16) & 0xff); }
     static constexpr int Green(Pixel colour) { return static_cast<int>((colour >> 8) & 0xff); }
     static constexpr int Blue(Pixel colour) { return static_cast<int>(colour & 0xff); }
-    static constexpr Pixel White = Rgb(255, 255, 255);
+    static constexpr Pixel White = 0xffffffffu; // Rgb(255, 255, 255)
 
     // Conversions to and from the toolkit's image (for the preview and the
     // screen capture). FromImage takes any format and keeps only RGB.

@@ -1,0 +1,75 @@
+#include "imaging/FileIo.h"
+
+#include "common/Error.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string SystemText() {
+    return std::strerror(errno);
+}
+
+[[noreturn]] void RaiseCannotCreate(const std::string& path) {
+    throw Error("Cannot create file \"" + path + "\". " + SystemText());
+}
+
+[[noreturn]] void RaiseWriteError() {
+    throw Error("Stream write error");
+}
+
+} // namespace
+
+FilePtr CreateFileForWriting(const std::string& path) {
+    FilePtr file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        RaiseCannotCreate(path);
+    }
+    return file;
+}
+
+FilePtr CreateNewFile(const std::string& path, const std::string& shownPath) {
+    FilePtr file(std::fopen(path.c_str(), "wbx"));
+    if (!file && errno != EEXIST) {
+        RaiseCannotCreate(shownPath);
+    }
+    return file;
+}
+
+FilePtr OpenFileForReading(const std::string& path) {
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        throw Error("Cannot open file \"" + path + "\". " + SystemText());
+    }
+    return file;
+}
+
+void WriteBytes(std::FILE* file, const void* data, std::size_t size) {
+    if (size != 0 && std::fwrite(data, 1, size, file) != size) {
+        RaiseWriteError();
+    }
+}
+
+void FinishWriting(FilePtr file, bool syncToDisk) {
+    const bool flushed =
+        std::fflush(file.get()) == 0 && (!syncToDisk || ::fsync(fileno(file.get())) == 0);
+    const bool closed = std::fclose(file.release()) == 0;
+    if (!flushed || !closed) {
+        RaiseWriteError();
+    }
+}
+
+bool ReadBytes(std::FILE* file, void* data, std::size_t size) {
+    return size == 0 || std::fread(data, 1, size, file) == size;
+}
+
+long long FileSizeOf(std::FILE* file) {
+    struct stat status {};
+    if (::fstat(fileno(file), &status) != 0) {
+        return -1;
+    }
+    return static_cast<long long>(status.st_size);
+}

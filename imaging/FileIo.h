@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+// Thin owners and checked calls for the image files. Every failure becomes
+// the program's error with the user-visible text.
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Creates `path`, or empties it if it exists. Raises "Cannot create file \"%s\". %s".
+FilePtr CreateFileForWriting(const std::string& path);
+
+// Creates `path` only if no file of that name exists yet; null (with errno
+// EEXIST) if one does. Raises "Cannot create file \"%s\". %s" naming
+// `shownPath` on any other failure.
+FilePtr CreateNewFile(const std::string& path, const std::string& shownPath);
+
+// Raises "Cannot open file \"%s\". %s".
+FilePtr OpenFileForReading(const std::string& path);
+
+// Writes all `size` bytes or raises "Stream write error".
+void WriteBytes(std::FILE* file, const void* data, std::size_t size);
+
+// Flushes what is still buffered and closes the file; raises "Stream write
+// error" if any of it could not be written. With `syncToDisk` the data is on
+// the disk before this returns.
+void FinishWriting(FilePtr file, bool syncToDisk);
+
+// Reads exactly `size` bytes; false on a short read.
+bool ReadBytes(std::FILE* file, void* data, std::size_t size);
+
+// The size of an open file in bytes, or -1.
+long long FileSizeOf(std::FILE* file);
