@@ -30,4 +30,6 @@ void RunGuarded(const std::function<void()>& handler) {
     }
 }
 
-ErrorSink SetErrorSink(ErrorSink sink) { return std::exchange(ErrorSinkSlot(), std::move(sink)); }
+ErrorSink SetErrorSink(ErrorSink sink) {
+    return std::exchange(ErrorSinkSlot(), std::move(sink));
+}

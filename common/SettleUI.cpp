@@ -3,9 +3,13 @@
 #include <QCoreApplication>
 #include <QThread>
 
-void ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void ProcessMessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
-void SleepMilliseconds(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
+void SleepMilliseconds(int milliseconds) {
+    QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
 
 void SettleUI() {
     for (int pass = 0; pass < 3; ++pass) {

@@ -13,7 +13,9 @@ TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent) {
     });
 }
 
-void TestHttpServer::Serve(const QString& path, const Route& route) { routes_[path] = route; }
+void TestHttpServer::Serve(const QString& path, const Route& route) {
+    routes_[path] = route;
+}
 
 void TestHttpServer::ServeHtml(const QString& path, const QByteArray& html, int delayMs) {
     Route route;
@@ -42,12 +44,11 @@ void TestHttpServer::Answer(QTcpSocket* socket) {
         route.status = 404;
         route.body = "<html><body style='background:#fff'><h1>404 Not Found</h1></body></html>";
     }
-    const QByteArray reply = "HTTP/1.0 " + QByteArray::number(route.status) +
-                             (route.status == 200 ? " OK" : " Error") +
-                             "\r\nContent-Type: " + route.contentType +
-                             "\r\nCache-Control: no-store\r\nContent-Length: " +
-                             QByteArray::number(route.body.size()) +
-                             "\r\nConnection: close\r\n\r\n" + route.body;
+    const QByteArray reply =
+        "HTTP/1.0 " + QByteArray::number(route.status) + (route.status == 200 ? " OK" : " Error") +
+        "\r\nContent-Type: " + route.contentType +
+        "\r\nCache-Control: no-store\r\nContent-Length: " + QByteArray::number(route.body.size()) +
+        "\r\nConnection: close\r\n\r\n" + route.body;
     QTimer::singleShot(route.delayMs, socket, [socket, reply] {
         socket->write(reply);
         socket->disconnectFromHost();

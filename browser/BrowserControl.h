@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// What the program relies on from the embedded web browser: load an address,
+// read where it is and whether it has finished, the window that shows the
+// page, and its progress events.
+class BrowserControl {
+public:
+    // ReadyState once the page has stopped loading (successfully or not).
+    static constexpr int ReadyStateComplete = 4;
+    static constexpr int ReadyStateLoading = 1;
+
+    virtual ~BrowserControl() = default;
+
+    // Starts loading `address`; returns at once, the page loads while the
+    // event loop runs. Raises an Error carrying the engine's message when the
+    // address cannot be loaded at all.
+    virtual void Navigate(const QString& address) = 0;
+
+    // The address of the page shown; "about:blank" for the blank page.
+    virtual QString LocationURL() const = 0;
+
+    virtual int ReadyState() const = 0;
+
+    // The window whose on-screen picture is the page.
+    virtual QWidget& Window() = 0;
+
+    // Progress events: repeated while a page loads, then exactly one with both
+    // values 0 once loading has stopped.
+    std::function<void(int Progress, int ProgressMax)> OnProgressChange;
+
+protected:
+    void ReportProgress(int progress, int progressMax) {
+        if (OnProgressChange) {
+            OnProgressChange(progress, progressMax);
+        }
+    }
+};

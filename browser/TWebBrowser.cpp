@@ -1,0 +1,99 @@
+#include "TWebBrowser.h"
+
+#include "browser/SilentWebPage.h"
+#include "common/Error.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace {
+// A renderer that dies is given one more try at the same address.
+constexpr int ReloadsAfterRendererDied = 1;
+
+// Addresses that load no page of their own: the engine would start nothing and
+// no progress event would ever come.
+bool LoadsNoPage(const QUrl& url) {
+    return !url.isValid() || url.isEmpty() || url.scheme() == QLatin1String("javascript");
+}
+} // namespace
+
+TWebBrowser::TWebBrowser(QWidget* parent)
+    : QWidget(parent),
+      // Off the record: nothing a page stores outlives the program.
+      profile_(new QWebEngineProfile(this)), view_(new QWebEngineView(this)) {
+    view_->setPage(new SilentWebPage(profile_, view_));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+
+    QWebEnginePage* page = view_->page();
+    connect(page, &QWebEnginePage::loadStarted, this, &TWebBrowser::LoadStarted);
+    connect(page, &QWebEnginePage::loadProgress, this, &TWebBrowser::LoadProgress);
+    connect(page, &QWebEnginePage::loadFinished, this, &TWebBrowser::LoadFinished);
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            &TWebBrowser::RenderProcessTerminated);
+}
+
+TWebBrowser::~TWebBrowser() {
+    // The page must go before the profile it belongs to.
+    delete view_;
+    view_ = nullptr;
+}
+
+void TWebBrowser::Navigate(const QString& address) {
+    const QUrl url = QUrl::fromUserInput(address);
+    if (LoadsNoPage(url)) {
+        throw Error(QStringLiteral("Adres açılamadı: \"%1\"").arg(address).toStdString());
+    }
+    reloadsLeft_ = ReloadsAfterRendererDied;
+    StartLoading(url);
+}
+
+void TWebBrowser::StartLoading(const QUrl& url) {
+    // A load that interrupts another gives no finish for the interrupted page
+    // and no new start, so the state is reset here rather than on the start.
+    requestedUrl_ = url;
+    loading_ = true;
+    readyState_ = ReadyStateLoading;
+    view_->load(url);
+}
+
+QString TWebBrowser::LocationURL() const {
+    const QUrl url = view_->url();
+    return url.isEmpty() ? QStringLiteral("about:blank") : url.toString();
+}
+
+void TWebBrowser::LoadStarted() {
+    loading_ = true;
+    readyState_ = ReadyStateLoading;
+    ReportProgress(0, 100);
+}
+
+void TWebBrowser::LoadProgress(int percent) {
+    if (loading_) {
+        ReportProgress(percent, 100);
+    }
+}
+
+void TWebBrowser::LoadFinished() {
+    if (!loading_) {
+        return;
+    }
+    loading_ = false;
+    readyState_ = ReadyStateComplete;
+    ReportProgress(0, 0);
+}
+
+void TWebBrowser::RenderProcessTerminated() {
+    if (reloadsLeft_ > 0) {
+        --reloadsLeft_;
+        // Not from inside the engine's own notification.
+        QTimer::singleShot(0, this, [this, url = requestedUrl_] { StartLoading(url); });
+        return;
+    }
+    // The page stays as the browser shows it; the run goes on from there.
+    loading_ = true;
+    LoadFinished();
+}
