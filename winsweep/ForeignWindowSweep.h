@@ -19,11 +19,14 @@ public:
 
     // Records the titles again and asks each window whose title is foreign to
     // close, sparing the baseline, titles containing "GDI+" and the status
-    // window.
+    // window. Before the first snapshot it records and closes nothing: every
+    // window, the program's own main window included, would look foreign.
     void CloseForeignWindows();
 
     // The tables; each holds the titles of its latest enumeration in entries
     // 1 to count - 1 (entry 0 is unused, as the tables are indexed from 1).
+    // They grow as needed, so a busy desktop never leaves a title out; entries
+    // past the count are left over from a longer enumeration and never read.
     std::vector<std::string> BaselineTitles;
     std::vector<std::string> CurrentTitles;
     int BaselineCount = 0;
@@ -31,7 +34,10 @@ public:
     bool SnapshotMode = false;
 
 private:
+    // Reads the titles of all top-level windows and records each titled one.
+    void EnumerateWindows();
     void RecordWindowTitle(const std::string& title);
+    bool InBaseline(const std::string& title) const;
     void CloseWindowByTitle(const std::string& title);
 
     WindowSystem& windows_;
