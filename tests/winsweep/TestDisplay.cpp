@@ -1,0 +1,172 @@
+#include "tests/winsweep/TestDisplay.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QString>
+#include <QTest>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* block) const { std::free(block); }
+};
+template <typename T> using Owned = std::unique_ptr<T, FreeDeleter>;
+
+constexpr int DeadlineMilliseconds = 5000;
+
+} // namespace
+
+TestDisplay::TestDisplay() : connection_(xcb_connect(nullptr, nullptr)) {
+    if (xcb_connection_has_error(connection_.get())) {
+        throw std::runtime_error("cannot reach the X display");
+    }
+    screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_.get())).data;
+    hasWindowManager_ = HasProperty(screen_->root, Atom("_NET_SUPPORTING_WM_CHECK"));
+}
+
+TestDisplay::~TestDisplay() = default;
+
+xcb_atom_t TestDisplay::Atom(const std::string& name) {
+    const Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        Connection(),
+        xcb_intern_atom(Connection(), 0, static_cast<std::uint16_t>(name.size()), name.data()),
+        nullptr));
+    return reply ? reply->atom : XCB_NONE;
+}
+
+bool TestDisplay::HasProperty(xcb_window_t window, xcb_atom_t property) {
+    const Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        Connection(),
+        xcb_get_property(Connection(), 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+        nullptr));
+    return reply && reply->type != XCB_NONE;
+}
+
+xcb_window_t TestDisplay::Open(const WindowSpec& spec) {
+    const xcb_window_t window = xcb_generate_id(Connection());
+    // Spread the windows out so a window manager places each where asked.
+    const auto offset = static_cast<std::int16_t>(20 + (nextPosition_++ % 20) * 10);
+    xcb_create_window(Connection(), XCB_COPY_FROM_PARENT, window, screen_->root, offset, offset,
+                      120, 60, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
+    if (!spec.title.empty()) {
+        SetTitle(window, spec.title, spec.property);
+    }
+    if (spec.takesDeleteRequests) {
+        const xcb_atom_t deleteWindow = Atom("WM_DELETE_WINDOW");
+        xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, window, Atom("WM_PROTOCOLS"),
+                            XCB_ATOM_ATOM, 32, 1, &deleteWindow);
+    }
+    if (spec.mapped) {
+        xcb_map_window(Connection(), window);
+    }
+    Sync();
+    if (spec.mapped && hasWindowManager_) {
+        WaitUntilFramed(window);
+    }
+    return window;
+}
+
+void TestDisplay::SetTitle(xcb_window_t window, const std::string& title, TitleProperty property) {
+    switch (property) {
+    case TitleProperty::NetWmName:
+        xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, window, Atom("_NET_WM_NAME"),
+                            Atom("UTF8_STRING"), 8, static_cast<std::uint32_t>(title.size()),
+                            title.data());
+        break;
+    case TitleProperty::WmNameLatin1:
+        SetWmName(window, "STRING", QString::fromStdString(title).toLatin1().toStdString());
+        break;
+    case TitleProperty::WmNameCompoundText:
+        // Compound text starts out as ASCII and Latin-1 without any escape.
+        SetWmName(window, "COMPOUND_TEXT", QString::fromStdString(title).toLatin1().toStdString());
+        break;
+    }
+    Sync();
+}
+
+void TestDisplay::SetWmName(xcb_window_t window, const std::string& type,
+                            const std::string& bytes) {
+    xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, Atom(type),
+                        8, static_cast<std::uint32_t>(bytes.size()), bytes.data());
+    Sync();
+}
+
+void TestDisplay::Destroy(xcb_window_t window) {
+    xcb_destroy_window(Connection(), window);
+    Sync();
+}
+
+bool TestDisplay::Exists(xcb_window_t window) {
+    xcb_generic_error_t* error = nullptr;
+    const Owned<xcb_get_window_attributes_reply_t> reply(xcb_get_window_attributes_reply(
+        Connection(), xcb_get_window_attributes(Connection(), window), &error));
+    const Owned<xcb_generic_error_t> dropped(error);
+    return reply != nullptr;
+}
+
+xcb_window_t TestDisplay::TopLevelOf(xcb_window_t window) {
+    for (;;) {
+        const Owned<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(Connection(), xcb_query_tree(Connection(), window), nullptr));
+        if (!tree || tree->parent == tree->root || tree->parent == XCB_NONE) {
+            return window;
+        }
+        window = tree->parent;
+    }
+}
+
+void TestDisplay::WaitUntilFramed(xcb_window_t window) {
+    const xcb_atom_t wmState = Atom("WM_STATE");
+    QDeadlineTimer deadline(DeadlineMilliseconds);
+    while (!deadline.hasExpired()) {
+        if (TopLevelOf(window) != window && HasProperty(window, wmState)) {
+            return;
+        }
+        QTest::qWait(10);
+    }
+    throw std::runtime_error("the window manager did not frame a test window");
+}
+
+void TestDisplay::Sync() {
+    const Owned<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(Connection(), xcb_get_input_focus(Connection()), nullptr));
+}
+
+void TestDisplay::CollectEvents(std::map<xcb_window_t, int>& requests) {
+    const xcb_atom_t protocols = Atom("WM_PROTOCOLS");
+    const xcb_atom_t deleteWindow = Atom("WM_DELETE_WINDOW");
+    while (const Owned<xcb_generic_event_t> event{xcb_poll_for_event(Connection())}) {
+        if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE) {
+            continue;
+        }
+        const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event.get());
+        if (message->type == protocols && message->data.data32[0] == deleteWindow) {
+            ++requests[message->window];
+        }
+    }
+}
+
+std::map<xcb_window_t, int> TestDisplay::TakeCloseRequests(int expected) {
+    std::map<xcb_window_t, int> requests;
+    const auto total = [&requests] {
+        int sum = 0;
+        for (const auto& [window, count] : requests) {
+            sum += count;
+        }
+        return sum;
+    };
+    QDeadlineTimer deadline(DeadlineMilliseconds);
+    CollectEvents(requests);
+    while (total() < expected && !deadline.hasExpired()) {
+        QTest::qWait(10);
+        CollectEvents(requests);
+    }
+    // Requests beyond the expected ones are caught too: anything sent before
+    // this round trip is in the queue after it.
+    Sync();
+    CollectEvents(requests);
+    return requests;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <xcb/xcb.h>
+
+// The test's own client of the X display: it opens real top-level windows,
+// names them the ways X clients do, and counts the close requests they get.
+class TestDisplay {
+public:
+    enum class TitleProperty { NetWmName, WmNameLatin1, WmNameCompoundText };
+
+    struct WindowSpec {
+        std::string title; // UTF-8; empty leaves the window untitled
+        bool mapped = true;
+        bool takesDeleteRequests = true;
+        TitleProperty property = TitleProperty::NetWmName;
+    };
+
+    TestDisplay();
+    ~TestDisplay();
+    TestDisplay(const TestDisplay&) = delete;
+    TestDisplay& operator=(const TestDisplay&) = delete;
+
+    xcb_connection_t* Connection() const { return connection_.get(); }
+    bool HasWindowManager() const { return hasWindowManager_; }
+
+    // Opens a window and, under a window manager, waits until it is framed.
+    xcb_window_t Open(const WindowSpec& spec);
+    void SetTitle(xcb_window_t window, const std::string& title, TitleProperty property);
+    // Sets WM_NAME to raw bytes of the given type ("STRING", "COMPOUND_TEXT").
+    void SetWmName(xcb_window_t window, const std::string& type, const std::string& bytes);
+    void Destroy(xcb_window_t window);
+    bool Exists(xcb_window_t window);
+    // The window manager's frame around `window`, or the window itself.
+    xcb_window_t TopLevelOf(xcb_window_t window);
+
+    // Waits (with a deadline) until at least `expected` close requests have
+    // come in, then makes sure every request sent so far has arrived, and
+    // returns how many each window got since the last call.
+    std::map<xcb_window_t, int> TakeCloseRequests(int expected);
+
+    // One round trip: the server has handled everything sent before it.
+    void Sync();
+
+private:
+    struct Disconnect {
+        void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+    };
+    xcb_atom_t Atom(const std::string& name);
+    bool HasProperty(xcb_window_t window, xcb_atom_t property);
+    void WaitUntilFramed(xcb_window_t window);
+    void CollectEvents(std::map<xcb_window_t, int>& requests);
+
+    std::unique_ptr<xcb_connection_t, Disconnect> connection_;
+    xcb_screen_t* screen_ = nullptr;
+    bool hasWindowManager_ = false;
+    int nextPosition_ = 0;
+};
