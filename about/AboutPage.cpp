@@ -5,6 +5,7 @@
 #include "about/JvHotLink.h"
 #include "about/JvScrollingLabel.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -69,6 +70,9 @@ void AboutPage::CreateMemo() {
     Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // A text editor's default tab stops lie eight average characters apart;
+    // the help text's indented lines line up on them.
+    Memo2->setTabStopDistance(8 * QFontMetrics(font()).averageCharWidth());
     Memo2->setPlainText(AboutHelpText());
     Memo2->setGeometry(29, 286, 737, 234);
 }
