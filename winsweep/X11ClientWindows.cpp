@@ -3,12 +3,73 @@
 #include "winsweep/X11Reply.h"
 
 #include <cstddef>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
 // Frames nest their client a level or two down; deeper trees are a client's
 // own child windows, which never carry WM_STATE.
 constexpr int MaxSearchDepth = 6;
+
+using FrameClients = std::unordered_map<xcb_window_t, xcb_window_t>;
+
+XReply<xcb_query_tree_reply_t> TakeTree(xcb_connection_t* connection,
+                                        xcb_query_tree_cookie_t cookie) {
+    xcb_generic_error_t* error = nullptr;
+    XReply<xcb_query_tree_reply_t> reply(xcb_query_tree_reply(connection, cookie, &error));
+    const XReply<xcb_generic_error_t> dropped(error);
+    return reply;
+}
+
+std::vector<xcb_window_t> ListedClients(xcb_connection_t* connection, xcb_window_t root,
+                                        xcb_atom_t netClientList) {
+    const auto reply =
+        TakePropertyReply(connection, xcb_get_property(connection, 0, root, netClientList,
+                                                       XCB_ATOM_WINDOW, 0, UINT32_MAX / 4));
+    if (!reply || reply->format != 32) {
+        return {};
+    }
+    const auto* clients = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    return {clients, clients + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+// The top-level window (frame) that holds each listed client, found by
+// walking up the tree from the clients, all of them a level at a time.
+FrameClients FramesOfListedClients(xcb_connection_t* connection, xcb_window_t root,
+                                   xcb_atom_t netClientList,
+                                   const std::vector<xcb_window_t>& topLevels) {
+    const std::unordered_set<xcb_window_t> topLevelSet(topLevels.begin(), topLevels.end());
+    FrameClients frames;
+    struct Walk {
+        xcb_window_t client;
+        xcb_window_t at;
+    };
+    std::vector<Walk> walks;
+    for (const xcb_window_t client : ListedClients(connection, root, netClientList)) {
+        walks.push_back({client, client});
+    }
+    for (int depth = 0; depth < MaxSearchDepth && !walks.empty(); ++depth) {
+        std::vector<xcb_query_tree_cookie_t> cookies;
+        for (const Walk& walk : walks) {
+            cookies.push_back(xcb_query_tree(connection, walk.at));
+        }
+        std::vector<Walk> higher;
+        for (std::size_t i = 0; i < walks.size(); ++i) {
+            const auto tree = TakeTree(connection, cookies[i]);
+            if (!tree || tree->parent == XCB_NONE || tree->parent == root) {
+                continue; // gone, or a client the manager has not framed
+            }
+            if (topLevelSet.count(tree->parent) != 0) {
+                frames.emplace(tree->parent, walks[i].client);
+            } else {
+                higher.push_back({walks[i].client, tree->parent});
+            }
+        }
+        walks = std::move(higher);
+    }
+    return frames;
+}
 
 // A top-level window whose client is still being looked for, and the windows
 // of its tree at the level being read.
@@ -22,28 +83,12 @@ struct PendingRequests {
     xcb_query_tree_cookie_t children;
 };
 
-bool HasProperty(xcb_connection_t* connection, xcb_get_property_cookie_t cookie) {
-    const auto reply = TakePropertyReply(connection, cookie);
-    return reply && reply->type != XCB_NONE;
-}
-
-void AppendChildren(xcb_connection_t* connection, xcb_query_tree_cookie_t cookie,
-                    std::vector<xcb_window_t>& out) {
-    xcb_generic_error_t* error = nullptr;
-    const XReply<xcb_query_tree_reply_t> reply(xcb_query_tree_reply(connection, cookie, &error));
-    const XReply<xcb_generic_error_t> dropped(error);
-    if (!reply) {
-        return;
-    }
-    const xcb_window_t* children = xcb_query_tree_children(reply.get());
-    out.insert(out.end(), children, children + xcb_query_tree_children_length(reply.get()));
-}
-
 // Reads one level of every search: whether each candidate carries WM_STATE
 // and, for the next level, its children. Settles the searches that found a
 // client and returns the ones that go on.
 std::vector<Search> ReadLevel(xcb_connection_t* connection, xcb_atom_t wmState,
-                              std::vector<Search>& searches, std::vector<xcb_window_t>& clients) {
+                              const std::vector<Search>& searches,
+                              std::vector<xcb_window_t>& clients) {
     std::vector<std::vector<PendingRequests>> requests;
     for (const Search& search : searches) {
         auto& level = requests.emplace_back();
@@ -60,11 +105,16 @@ std::vector<Search> ReadLevel(xcb_connection_t* connection, xcb_atom_t wmState,
         Search deeper{search.topLevel, {}};
         // Every reply is collected, even after a find, so none is left queued.
         for (std::size_t c = 0; c < search.candidates.size(); ++c) {
-            if (HasProperty(connection, requests[s][c].wmState) && !found) {
+            const auto state = TakePropertyReply(connection, requests[s][c].wmState);
+            if (state && state->type != XCB_NONE && !found) {
                 clients[search.topLevel] = search.candidates[c];
                 found = true;
             }
-            AppendChildren(connection, requests[s][c].children, deeper.candidates);
+            if (const auto tree = TakeTree(connection, requests[s][c].children)) {
+                const xcb_window_t* children = xcb_query_tree_children(tree.get());
+                deeper.candidates.insert(deeper.candidates.end(), children,
+                                         children + xcb_query_tree_children_length(tree.get()));
+            }
         }
         if (!found && !deeper.candidates.empty()) {
             next.push_back(std::move(deeper));
@@ -75,12 +125,18 @@ std::vector<Search> ReadLevel(xcb_connection_t* connection, xcb_atom_t wmState,
 
 } // namespace
 
-std::vector<xcb_window_t> ClientWindowsOf(xcb_connection_t* connection, xcb_atom_t wmState,
+std::vector<xcb_window_t> ClientWindowsOf(xcb_connection_t* connection, xcb_window_t root,
+                                          xcb_atom_t wmState, xcb_atom_t netClientList,
                                           const std::vector<xcb_window_t>& topLevels) {
     std::vector<xcb_window_t> clients = topLevels;
+    const FrameClients frames = FramesOfListedClients(connection, root, netClientList, topLevels);
     std::vector<Search> searches;
     for (std::size_t i = 0; i < topLevels.size(); ++i) {
-        searches.push_back({i, {topLevels[i]}});
+        if (const auto frame = frames.find(topLevels[i]); frame != frames.end()) {
+            clients[i] = frame->second;
+        } else {
+            searches.push_back({i, {topLevels[i]}});
+        }
     }
     for (int depth = 0; depth < MaxSearchDepth && !searches.empty(); ++depth) {
         searches = ReadLevel(connection, wmState, searches, clients);

@@ -21,14 +21,16 @@ struct Atoms {
     xcb_atom_t utf8String = XCB_NONE;
     xcb_atom_t compoundText = XCB_NONE;
     xcb_atom_t wmState = XCB_NONE;
+    xcb_atom_t netClientList = XCB_NONE;
     xcb_atom_t wmProtocols = XCB_NONE;
     xcb_atom_t wmDeleteWindow = XCB_NONE;
 };
 
 Atoms InternAtoms(xcb_connection_t* connection) {
-    constexpr std::array<std::string_view, 6> names = {"_NET_WM_NAME",  "UTF8_STRING",
-                                                       "COMPOUND_TEXT", "WM_STATE",
-                                                       "WM_PROTOCOLS",  "WM_DELETE_WINDOW"};
+    // In the order of the members of Atoms.
+    constexpr std::array<std::string_view, 7> names = {
+        "_NET_WM_NAME",     "UTF8_STRING",  "COMPOUND_TEXT",   "WM_STATE",
+        "_NET_CLIENT_LIST", "WM_PROTOCOLS", "WM_DELETE_WINDOW"};
     std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
     for (std::size_t i = 0; i < names.size(); ++i) {
         cookies[i] = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(names[i].size()),
@@ -40,7 +42,10 @@ Atoms InternAtoms(xcb_connection_t* connection) {
             xcb_intern_atom_reply(connection, cookies[i], nullptr));
         atoms[i] = reply ? reply->atom : XCB_NONE;
     }
-    return {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5]};
+    const auto [netWmName, utf8String, compoundText, wmState, netClientList, wmProtocols,
+                wmDeleteWindow] = atoms;
+    return {netWmName,     utf8String,  compoundText,  wmState,
+            netClientList, wmProtocols, wmDeleteWindow};
 }
 
 std::string_view PropertyText(const xcb_get_property_reply_t* reply) {
@@ -85,7 +90,7 @@ std::vector<WindowSystem::WindowId> X11WindowSystem::TopLevelWindows() {
     std::vector<xcb_window_t> topmostFirst(children,
                                            children + xcb_query_tree_children_length(tree.get()));
     std::reverse(topmostFirst.begin(), topmostFirst.end());
-    return ClientWindowsOf(c(), atoms_.wmState, topmostFirst);
+    return ClientWindowsOf(c(), root_, atoms_.wmState, atoms_.netClientList, topmostFirst);
 }
 
 std::vector<std::string> X11WindowSystem::TitlesOf(const std::vector<WindowId>& windows) {

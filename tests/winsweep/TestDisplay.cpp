@@ -45,12 +45,12 @@ bool TestDisplay::HasProperty(xcb_window_t window, xcb_atom_t property) {
     return reply && reply->type != XCB_NONE;
 }
 
-xcb_window_t TestDisplay::Open(const WindowSpec& spec) {
+xcb_window_t TestDisplay::Create(xcb_window_t parent, const WindowSpec& spec) {
     const xcb_window_t window = xcb_generate_id(Connection());
     // Spread the windows out so a window manager places each where asked.
     const auto offset = static_cast<std::int16_t>(20 + (nextPosition_++ % 20) * 10);
-    xcb_create_window(Connection(), XCB_COPY_FROM_PARENT, window, screen_->root, offset, offset,
-                      120, 60, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
+    xcb_create_window(Connection(), XCB_COPY_FROM_PARENT, window, parent, offset, offset, 120, 60,
+                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
     if (!spec.title.empty()) {
         SetTitle(window, spec.title, spec.property);
     }
@@ -63,10 +63,27 @@ xcb_window_t TestDisplay::Open(const WindowSpec& spec) {
         xcb_map_window(Connection(), window);
     }
     Sync();
+    return window;
+}
+
+xcb_window_t TestDisplay::Open(const WindowSpec& spec) {
+    const xcb_window_t window = Create(screen_->root, spec);
     if (spec.mapped && hasWindowManager_) {
         WaitUntilFramed(window);
     }
     return window;
+}
+
+xcb_window_t TestDisplay::OpenChild(xcb_window_t parent, const WindowSpec& spec) {
+    return Create(parent, spec);
+}
+
+void TestDisplay::SetWmState(xcb_window_t window) {
+    const std::uint32_t normalState[] = {1, XCB_NONE};
+    const xcb_atom_t wmState = Atom("WM_STATE");
+    xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, window, wmState, wmState, 32, 2,
+                        normalState);
+    Sync();
 }
 
 void TestDisplay::SetTitle(xcb_window_t window, const std::string& title, TitleProperty property) {

@@ -29,6 +29,10 @@ public:
 
     // Opens a window and, under a window manager, waits until it is framed.
     xcb_window_t Open(const WindowSpec& spec);
+    // Opens a mapped child window inside `parent`, as a frame holds one.
+    xcb_window_t OpenChild(xcb_window_t parent, const WindowSpec& spec);
+    // Marks the window as a managed client, as a window manager does.
+    void SetWmState(xcb_window_t window);
     void SetTitle(xcb_window_t window, const std::string& title, TitleProperty property);
     // Sets WM_NAME to raw bytes of the given type ("STRING", "COMPOUND_TEXT").
     void SetWmName(xcb_window_t window, const std::string& type, const std::string& bytes);
@@ -50,6 +54,7 @@ private:
         void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
     };
     xcb_atom_t Atom(const std::string& name);
+    xcb_window_t Create(xcb_window_t parent, const WindowSpec& spec);
     bool HasProperty(xcb_window_t window, xcb_atom_t property);
     void WaitUntilFramed(xcb_window_t window);
     void CollectEvents(std::map<xcb_window_t, int>& requests);

@@ -101,6 +101,26 @@ TEST(X11WindowList, ListsEveryTopLevelWindowTopmostFirstByItsClientWindow) {
     EXPECT_EQ(windows->FindWindowByTitle("Nowhere"), std::nullopt);
 }
 
+TEST(X11WindowList, ClientInsideAnUnlistedFrameStandsForIt) {
+    // A window manager that keeps no client list: only WM_STATE tells which
+    // window inside its frame is the client.
+    TestDisplay display;
+    const xcb_window_t frame = display.Open({"", false});
+    const xcb_window_t decoration = display.OpenChild(frame, {"Decoration"});
+    const xcb_window_t holder = display.OpenChild(frame, {""});
+    const xcb_window_t client = display.OpenChild(holder, {"Framed client"});
+    display.SetWmState(client);
+    const auto windows = ConnectX11WindowSystem();
+    ASSERT_TRUE(windows);
+
+    const std::vector<WindowSystem::WindowId> listed = windows->TopLevelWindows();
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), client), 1);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), frame), 0);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), decoration), 0);
+    EXPECT_EQ(windows->FindWindowByTitle("Framed client"), client);
+    EXPECT_EQ(windows->FindWindowByTitle("Decoration"), std::nullopt);
+}
+
 TEST(X11WindowList, VanishedWindowsReadAsUntitledAndAreLeftAlone) {
     TestDisplay display;
     const xcb_window_t window = display.Open({"Short-lived"});

@@ -1,0 +1,108 @@
+// How long one check takes on a busy desktop: every window is in the
+// snapshot, so the check reads the whole window list and closes nothing.
+#include "winsweep/ForeignWindowSweep.h"
+#include "winsweep/X11WindowSystem.h"
+
+#include <benchmark/benchmark.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* block) const { std::free(block); }
+};
+template <typename T> using Owned = std::unique_ptr<T, FreeDeleter>;
+
+struct Disconnect {
+    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+};
+
+xcb_atom_t Atom(xcb_connection_t* connection, const std::string& name) {
+    const Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
+        nullptr));
+    return reply ? reply->atom : XCB_NONE;
+}
+
+bool HasProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
+    const Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+        nullptr));
+    return reply && reply->type != XCB_NONE;
+}
+
+// A client with many titled, mapped top-level windows, as on a busy desktop.
+class BusyDesktop {
+public:
+    explicit BusyDesktop(int windowCount) : connection_(xcb_connect(nullptr, nullptr)) {
+        xcb_connection_t* c = connection_.get();
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const xcb_atom_t netWmName = Atom(c, "_NET_WM_NAME");
+        const xcb_atom_t utf8String = Atom(c, "UTF8_STRING");
+        const xcb_atom_t protocols = Atom(c, "WM_PROTOCOLS");
+        const xcb_atom_t deleteWindow = Atom(c, "WM_DELETE_WINDOW");
+        for (int i = 0; i < windowCount; ++i) {
+            const xcb_window_t window = xcb_generate_id(c);
+            const auto offset = static_cast<std::int16_t>(i % 500);
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, offset, offset, 80, 40,
+                              0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+            const std::string title = "Belge " + std::to_string(i) + " - Metin düzenleyici";
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, netWmName, utf8String, 8,
+                                static_cast<std::uint32_t>(title.size()), title.data());
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, protocols, XCB_ATOM_ATOM, 32, 1,
+                                &deleteWindow);
+            xcb_map_window(c, window);
+            windows_.push_back(window);
+        }
+        WaitUntilManaged(HasProperty(c, screen->root, Atom(c, "_NET_SUPPORTING_WM_CHECK")));
+    }
+
+    bool Connected() const { return xcb_connection_has_error(connection_.get()) == 0; }
+
+private:
+    // Under a window manager the windows count as framed clients only once it
+    // has set WM_STATE on each.
+    void WaitUntilManaged(bool hasWindowManager) {
+        xcb_connection_t* c = connection_.get();
+        const xcb_atom_t wmState = Atom(c, "WM_STATE");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (hasWindowManager && !HasProperty(c, windows_.back(), wmState) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    std::unique_ptr<xcb_connection_t, Disconnect> connection_;
+    std::vector<xcb_window_t> windows_;
+};
+
+void CloseForeignWindowsOnBusyDesktop(benchmark::State& state) {
+    const BusyDesktop desktop(static_cast<int>(state.range(0)));
+    const auto windows = ConnectX11WindowSystem();
+    if (!desktop.Connected() || !windows) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    ForeignWindowSweep sweep(*windows, [] { return std::string("İşlem Durum Penceresi"); });
+    sweep.SnapshotWindows();
+    for (auto _ : state) {
+        sweep.CloseForeignWindows();
+    }
+    state.counters["titled_windows"] = sweep.CurrentCount - 1;
+    state.counters["baseline"] = sweep.BaselineCount - 1;
+}
+
+BENCHMARK(CloseForeignWindowsOnBusyDesktop)->Arg(300)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
