@@ -5,10 +5,13 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
-#include <fstream>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <memory>
-#include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's runtime counts the bytes it has handed out.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -69,12 +72,15 @@ std::unique_ptr<QuadrantWidget> ShowQuadrantWindow(QRect geometry) {
     return window;
 }
 
-long ResidentKilobytes() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0;
-    long resident = 0;
-    statm >> size >> resident;
-    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+// Bytes the program holds on its heap now, large blocks included. Under the
+// address sanitizer freed blocks wait in quarantine, so its own count is used.
+std::size_t HeapBytesInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
 }
 
 TEST(WindowCapture, TopLevelWindowIsCapturedExactly) {
@@ -162,13 +168,13 @@ TEST(WindowCapture, RepeatedCapturesLeaveNothingBehind) {
     for (int warmUp = 0; warmUp < 20; ++warmUp) {
         ASSERT_TRUE(CaptureWindow(*window, capture));
     }
-    const long before = ResidentKilobytes();
+    const std::size_t before = HeapBytesInUse();
     for (int page = 0; page < 200; ++page) {
         Bitmap pageCapture;
         ASSERT_TRUE(CaptureWindow(*window, pageCapture));
     }
     // One capture is 1.2 MB: 200 kept would be 240 MB.
-    EXPECT_LT(ResidentKilobytes() - before, 24 * 1024);
+    EXPECT_LT(HeapBytesInUse(), before + 8u * 1024 * 1024);
 }
 
 } // namespace
