@@ -2,9 +2,11 @@
 #include "browser/TWebBrowser.h"
 #include "tests/support/TestHttpServer.h"
 
+#include "tests/support/WaitUntil.h"
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,7 +98,7 @@ protected:
     // Waits until `count` loads have finished, then a little longer so that a
     // stray extra event would be seen.
     void WaitForFinishedLoads(int count) {
-        QTRY_VERIFY_WITH_TIMEOUT(FinishedEvents() >= count, 20000);
+        ASSERT_TRUE(WaitUntil([&] { return FinishedEvents() >= count; }, 20000));
         QTest::qWait(700);
     }
 
@@ -112,9 +114,12 @@ TEST_P(BrowserLoad, ReportsOneFinishedEventOnceLoadingHasStopped) {
     const QString expected = load.expectedLocation(server, address);
     clock.start();
     browser.Navigate(address);
-    QTRY_VERIFY_WITH_TIMEOUT(!events.empty() && events.back().location == expected &&
-                                 events.back().progress == 0 && events.back().progressMax == 0,
-                             20000);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return !events.empty() && events.back().location == expected &&
+                   events.back().progress == 0 && events.back().progressMax == 0;
+        },
+        20000));
     QTest::qWait(700);
 
     const ProgressEvent& last = events.back();

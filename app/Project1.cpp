@@ -1,0 +1,29 @@
+// Sayfoto: thumbnails of web pages in a batch.
+#include "app/SandboxCheck.h"
+#include "app/Unit1.h"
+#include "status/Unit2.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    // Under a Wayland desktop the program runs through XWayland: reading the
+    // screen and the other windows' titles needs X11.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+    if (const char* refusal = SandboxRefusal()) {
+        std::fputs(refusal, stderr);
+        return EXIT_FAILURE;
+    }
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Sayfoto"));
+
+    TForm2 Form2;
+    Form2.setAttribute(Qt::WA_QuitOnClose, false); // closing the main window ends the program
+    TForm1 Form1(Form2);
+    Form1.show();
+    return QApplication::exec();
+}

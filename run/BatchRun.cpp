@@ -1,0 +1,168 @@
+#include "BatchRun.h"
+
+#include "browser/BrowserControl.h"
+#include "common/AddressList.h"
+#include "common/Error.h"
+#include "common/ErrorBox.h"
+#include "common/SettleUI.h"
+#include "imaging/ImageFiles.h"
+#include "imaging/ShrinkBitmap.h"
+#include "imaging/WindowCapture.h"
+#include "run/OutputName.h"
+#include "status/StatusShrinkReport.h"
+#include "status/Unit2.h"
+#include "winsweep/ForeignWindowSweep.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <cstdio>
+
+namespace {
+constexpr int BrowserTab = 1;
+constexpr int PauseBeforeNextPageMs = 500;
+} // namespace
+
+BatchRun::BatchRun(const RunControls& controls) : controls_(controls) {
+    controls_.Form2->OnClosed = [this] { runActive_ = false; };
+}
+
+void BatchRun::Button1Click() {
+    if (AddressCount(*controls_.Memo1) == 0) {
+        QMessageBox::information(nullptr, QApplication::applicationName(),
+                                 QStringLiteral("Adres listesi boş: önce adresleri girin."));
+        return;
+    }
+    if (controls_.Sweep != nullptr) {
+        controls_.Sweep->SnapshotWindows();
+    }
+    controls_.PageControl1->setCurrentIndex(BrowserTab);
+    CurrentIndex = 0;
+    controls_.WebBrowser1->Navigate(AddressAt(*controls_.Memo1, 0));
+    runActive_ = true;
+    controls_.Form2->show();
+}
+
+void BatchRun::WebBrowser1ProgressChange(int Progress, int ProgressMax) {
+    if (PageBusy) {
+        return;
+    }
+    ShowLoadingProgress(Progress, ProgressMax);
+    SettleUI();
+    if (controls_.Sweep != nullptr) {
+        controls_.Sweep->CloseForeignWindows();
+    }
+    // A progress event handled inside the pause may have taken the page.
+    if (!PageIsComplete(Progress, ProgressMax)) {
+        return;
+    }
+    PageBusy = true;
+    try {
+        ProcessPage();
+    } catch (const std::exception& error) {
+        AbandonRunAfterError(QString::fromUtf8(error.what()));
+        return;
+    }
+    PageBusy = false;
+}
+
+void BatchRun::ShowLoadingProgress(int Progress, int ProgressMax) {
+    TForm2& form2 = *controls_.Form2;
+    form2.SetProgressMax(ProgressMax);
+    form2.SetProgress(Progress);
+    form2.Label7->setText(QStringLiteral("Taranan: ") + AddressAt(*controls_.Memo1, CurrentIndex));
+    form2.Label1->setText(QStringLiteral("İşlenen Adres: %1/%2")
+                              .arg(CurrentIndex + 1)
+                              .arg(AddressCount(*controls_.Memo1)));
+}
+
+bool BatchRun::PageIsComplete(int Progress, int ProgressMax) const {
+    return !PageBusy && runActive_ && Progress == 0 && ProgressMax == 0 &&
+           controls_.WebBrowser1->LocationURL() != QLatin1String("about:blank") &&
+           controls_.WebBrowser1->ReadyState() == BrowserControl::ReadyStateComplete;
+}
+
+void BatchRun::ProcessPage() {
+    TForm2& form2 = *controls_.Form2;
+    const std::string path = MakeOutputName(AddressAt(*controls_.Memo1, CurrentIndex).toStdString(),
+                                            controls_.Edit3->text().toStdString());
+
+    // The status window must not be in the picture.
+    form2.hide();
+    SettleUI();
+    SettleUI();
+    if (controls_.Sweep != nullptr) {
+        controls_.Sweep->CloseForeignWindows();
+    }
+    Bitmap capture;
+    CaptureWindow(controls_.WebBrowser1->Window(), capture);
+
+    form2.Label2->setText(QStringLiteral("Kaydedilen: ") +
+                          QString::fromStdString(DisplayedJpegName(path)));
+    form2.Label3->setText(QStringLiteral("Boyut: ") + controls_.Edit1->text() +
+                          QStringLiteral("x") + controls_.Edit2->text());
+    SettleUI();
+    form2.show();
+    SettleUI();
+
+    Bitmap thumbnail;
+    const int height = ReadInteger(*controls_.Edit2);
+    const int width = ReadInteger(*controls_.Edit1);
+    StatusShrinkReport report(form2);
+    ShrinkBitmap(capture, thumbnail, width, height, report);
+    SettleUI();
+    SettleUI();
+    SettleUI();
+    if (!runActive_) {
+        // Closed by the user: a half-white thumbnail would replace a good one.
+        return;
+    }
+
+    const Bitmap preview = thumbnail;
+    ShowPreviewPicture(form2, preview);
+    SettleUI();
+    WriteBmpFile(preview, path);
+    ConvertBmpToJpeg(path);
+    std::remove(path.c_str());
+    SettleUI();
+    SleepMilliseconds(PauseBeforeNextPageMs);
+
+    ++CurrentIndex;
+    if (!runActive_) {
+        return;
+    }
+    if (CurrentIndex < AddressCount(*controls_.Memo1)) {
+        controls_.WebBrowser1->Navigate(AddressAt(*controls_.Memo1, CurrentIndex));
+    }
+    if (CurrentIndex == AddressCount(*controls_.Memo1)) {
+        FinishRun();
+    }
+}
+
+void BatchRun::FinishRun() {
+    controls_.Form2->close();
+    controls_.Form2->hide();
+    QMessageBox::information(nullptr, QApplication::applicationName(),
+                             QStringLiteral("İşlem tamamlandı."), QMessageBox::Ok);
+}
+
+void BatchRun::AbandonRunAfterError(const QString& message) {
+    ShowErrorBox(message);
+    PageBusy = false;
+    if (runActive_) {
+        controls_.Form2->close();
+    }
+}
+
+int BatchRun::ReadInteger(const QLineEdit& field) const {
+    bool valid = false;
+    const int value = field.text().toInt(&valid, 10);
+    if (!valid) {
+        throw Error(
+            QStringLiteral("'%1' is not a valid integer value").arg(field.text()).toStdString());
+    }
+    return value;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class BrowserControl;
+class ForeignWindowSweep;
+class TForm2;
+
+// The controls and services of the two windows that a run works with.
+struct RunControls {
+    QPlainTextEdit* Memo1 = nullptr; // the address list
+    QLineEdit* Edit1 = nullptr;      // thumbnail width
+    QLineEdit* Edit2 = nullptr;      // thumbnail height
+    QLineEdit* Edit3 = nullptr;      // output folder
+    QTabWidget* PageControl1 = nullptr;
+    BrowserControl* WebBrowser1 = nullptr;
+    TForm2* Form2 = nullptr;
+    ForeignWindowSweep* Sweep = nullptr; // none where the desktop cannot be read
+};
+
+// The batch run: Start loads the first address, and from then on every
+// progress event of the browser comes here. When a page has finished loading
+// it is captured, shrunk and saved, and the next address is loaded, until the
+// list is done. There is no loop of its own: the browser's events drive it.
+class BatchRun {
+public:
+    explicit BatchRun(const RunControls& controls);
+
+    // The Start button.
+    void Button1Click();
+
+    // The browser's progress event.
+    void WebBrowser1ProgressChange(int Progress, int ProgressMax);
+
+    // The address being loaded or processed (0-based).
+    int CurrentIndex = 0;
+    // True while a finished page is processed; progress events are ignored then.
+    bool PageBusy = false;
+
+private:
+    void ShowLoadingProgress(int Progress, int ProgressMax);
+    bool PageIsComplete(int Progress, int ProgressMax) const;
+    void ProcessPage();
+    void AbandonRunAfterError(const QString& message);
+    void FinishRun();
+    int ReadInteger(const QLineEdit& field) const;
+
+    RunControls controls_;
+    // Between Start and the closing of the status window, by the run or by
+    // the user; a run that is no longer active writes and loads nothing more.
+    bool runActive_ = false;
+};
