@@ -24,4 +24,8 @@ std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap);
 std::string JpegNameOf(const std::string& bmpName);
 
 // Reads the BMP file `bmpName` and writes it as the JPEG file JpegNameOf(bmpName).
+// The JPEG is encoded in memory and written under a temporary name in the same
+// folder, then renamed over the JPEG name, so an earlier JPEG is replaced only
+// by a complete new one. Raises the reader's and encoder's errors, "Cannot
+// create file \"%s\". %s" naming the JPEG, or "Stream write error".
 void ConvertBmpToJpeg(const std::string& bmpName);

@@ -17,7 +17,8 @@ public:
     virtual bool StatusVisible() = 0;
     // One pass over the pending window messages, no pause.
     virtual void ProcessMessages() = 0;
-    // Shows a copy of the half-finished thumbnail as the preview, repainted at once.
+    // Shows a copy of the half-finished thumbnail as the preview, repainted at
+    // once. `thumbnail` is the destination itself: the receiver copies it.
     virtual void ShowPreview(const Bitmap& thumbnail) = 0;
     // The run's standard pause.
     virtual void SettleUI() = 0;
@@ -31,6 +32,8 @@ int RoundHalfUp(double x);
 // box of source pixels whose bounds follow single-precision accumulators.
 // Reports progress row by row and stops early when the status window is gone.
 // Raises "Floating point division by zero" for a zero size and "Invalid
-// floating point operation" for an empty source.
+// floating point operation" for an empty source (or 0 / 0). A negative size, or
+// one whose pixels could not be held, raises "Invalid thumbnail size WxH"
+// before the destination is touched.
 void ShrinkBitmap(const Bitmap& source, Bitmap& destination, int width, int height,
                   ShrinkReport& report);
