@@ -11,3 +11,7 @@ void ProcessMessages();
 
 // Sleeps the user-interface thread without processing messages.
 void SleepMilliseconds(int milliseconds);
+
+// The time spent inside SettleUI since the program started (pauses that run
+// inside other pauses count once), for measuring what a run spends on purpose.
+double SecondsSpentSettling();

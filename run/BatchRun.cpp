@@ -60,6 +60,7 @@ void BatchRun::WebBrowser1ProgressChange(int Progress, int ProgressMax) {
         return;
     }
     PageBusy = true;
+    Stage("complete");
     try {
         ProcessPage();
     } catch (const std::exception& error) {
@@ -99,6 +100,7 @@ void BatchRun::ProcessPage() {
     }
     Bitmap capture;
     CaptureWindow(controls_.WebBrowser1->Window(), capture);
+    Stage("captured");
 
     form2.Label2->setText(QStringLiteral("Kaydedilen: ") +
                           QString::fromStdString(DisplayedJpegName(path)));
@@ -113,6 +115,7 @@ void BatchRun::ProcessPage() {
     const int width = ReadInteger(*controls_.Edit1);
     StatusShrinkReport report(form2);
     ShrinkBitmap(capture, thumbnail, width, height, report);
+    Stage("shrunk");
     SettleUI();
     SettleUI();
     SettleUI();
@@ -125,12 +128,15 @@ void BatchRun::ProcessPage() {
     ShowPreviewPicture(form2, preview);
     SettleUI();
     WriteBmpFile(preview, path);
+    Stage("bmp");
     ConvertBmpToJpeg(path);
     std::remove(path.c_str());
+    Stage("jpeg");
     SettleUI();
     SleepMilliseconds(PauseBeforeNextPageMs);
 
     ++CurrentIndex;
+    Stage("done");
     if (!runActive_) {
         return;
     }
@@ -154,6 +160,12 @@ void BatchRun::AbandonRunAfterError(const QString& message) {
     PageBusy = false;
     if (runActive_) {
         controls_.Form2->close();
+    }
+}
+
+void BatchRun::Stage(const char* stage) const {
+    if (OnStage) {
+        OnStage(stage);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -40,6 +41,10 @@ public:
     // True while a finished page is processed; progress events are ignored then.
     bool PageBusy = false;
 
+    // Told when a page's processing reaches each of its stages, for measuring
+    // a run: "complete", "captured", "shrunk", "bmp", "jpeg", "done".
+    std::function<void(const char* stage)> OnStage;
+
 private:
     void ShowLoadingProgress(int Progress, int ProgressMax);
     bool PageIsComplete(int Progress, int ProgressMax) const;
@@ -47,6 +52,7 @@ private:
     void AbandonRunAfterError(const QString& message);
     void FinishRun();
     int ReadInteger(const QLineEdit& field) const;
+    void Stage(const char* stage) const;
 
     RunControls controls_;
     // Between Start and the closing of the status window, by the run or by
