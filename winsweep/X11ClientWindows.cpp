@@ -35,9 +35,11 @@ std::vector<xcb_window_t> ListedClients(xcb_connection_t* connection, xcb_window
 }
 
 // The top-level window (frame) that holds each listed client, found by
-// walking up the tree from the clients, all of them a level at a time.
+// walking up the tree from the clients, all of them a level at a time. The
+// list can name a window that has just gone and whose number the server has
+// given to another client's window: only a window carrying WM_STATE counts.
 FrameClients FramesOfListedClients(xcb_connection_t* connection, xcb_window_t root,
-                                   xcb_atom_t netClientList,
+                                   xcb_atom_t wmState, xcb_atom_t netClientList,
                                    const std::vector<xcb_window_t>& topLevels) {
     const std::unordered_set<xcb_window_t> topLevelSet(topLevels.begin(), topLevels.end());
     FrameClients frames;
@@ -46,8 +48,17 @@ FrameClients FramesOfListedClients(xcb_connection_t* connection, xcb_window_t ro
         xcb_window_t at;
     };
     std::vector<Walk> walks;
-    for (const xcb_window_t client : ListedClients(connection, root, netClientList)) {
-        walks.push_back({client, client});
+    const std::vector<xcb_window_t> listed = ListedClients(connection, root, netClientList);
+    std::vector<xcb_get_property_cookie_t> states;
+    for (const xcb_window_t client : listed) {
+        states.push_back(
+            xcb_get_property(connection, 0, client, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0));
+    }
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const auto state = TakePropertyReply(connection, states[i]);
+        if (state && state->type != XCB_NONE) {
+            walks.push_back({listed[i], listed[i]});
+        }
     }
     for (int depth = 0; depth < MaxSearchDepth && !walks.empty(); ++depth) {
         std::vector<xcb_query_tree_cookie_t> cookies;
@@ -129,7 +140,8 @@ std::vector<xcb_window_t> ClientWindowsOf(xcb_connection_t* connection, xcb_wind
                                           xcb_atom_t wmState, xcb_atom_t netClientList,
                                           const std::vector<xcb_window_t>& topLevels) {
     std::vector<xcb_window_t> clients = topLevels;
-    const FrameClients frames = FramesOfListedClients(connection, root, netClientList, topLevels);
+    const FrameClients frames =
+        FramesOfListedClients(connection, root, wmState, netClientList, topLevels);
     std::vector<Search> searches;
     for (std::size_t i = 0; i < topLevels.size(); ++i) {
         if (const auto frame = frames.find(topLevels[i]); frame != frames.end()) {

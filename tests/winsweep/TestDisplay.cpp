@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -27,7 +28,35 @@ TestDisplay::TestDisplay() : connection_(xcb_connect(nullptr, nullptr)) {
     hasWindowManager_ = HasProperty(screen_->root, Atom("_NET_SUPPORTING_WM_CHECK"));
 }
 
-TestDisplay::~TestDisplay() = default;
+// The server hands the numbers of this client's windows to the next client
+// that connects. A window manager still busy with the old windows would then
+// act on the new ones, so it is given time to let go of them first.
+TestDisplay::~TestDisplay() {
+    for (const xcb_window_t window : created_) {
+        xcb_destroy_window(Connection(), window);
+    }
+    Sync();
+    QDeadlineTimer deadline(DeadlineMilliseconds);
+    while (hasWindowManager_ && ManagesAnyOf(created_) && !deadline.hasExpired()) {
+        QTest::qWait(10);
+    }
+}
+
+bool TestDisplay::ManagesAnyOf(const std::vector<xcb_window_t>& windows) {
+    const Owned<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(Connection(),
+                               xcb_get_property(Connection(), 0, screen_->root,
+                                                Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096),
+                               nullptr));
+    if (!reply) {
+        return false;
+    }
+    const auto* clients = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::any_of(clients, clients + count, [&windows](xcb_window_t client) {
+        return std::find(windows.begin(), windows.end(), client) != windows.end();
+    });
+}
 
 xcb_atom_t TestDisplay::Atom(const std::string& name) {
     const Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
@@ -49,6 +78,7 @@ xcb_window_t TestDisplay::Create(xcb_window_t parent, const WindowSpec& spec) {
     const xcb_window_t window = xcb_generate_id(Connection());
     // Spread the windows out so a window manager places each where asked.
     const auto offset = static_cast<std::int16_t>(20 + (nextPosition_++ % 20) * 10);
+    created_.push_back(window);
     xcb_create_window(Connection(), XCB_COPY_FROM_PARENT, window, parent, offset, offset, 120, 60,
                       0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
     if (!spec.title.empty()) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -57,10 +58,12 @@ private:
     xcb_window_t Create(xcb_window_t parent, const WindowSpec& spec);
     bool HasProperty(xcb_window_t window, xcb_atom_t property);
     void WaitUntilFramed(xcb_window_t window);
+    bool ManagesAnyOf(const std::vector<xcb_window_t>& windows);
     void CollectEvents(std::map<xcb_window_t, int>& requests);
 
     std::unique_ptr<xcb_connection_t, Disconnect> connection_;
     xcb_screen_t* screen_ = nullptr;
     bool hasWindowManager_ = false;
     int nextPosition_ = 0;
+    std::vector<xcb_window_t> created_;
 };

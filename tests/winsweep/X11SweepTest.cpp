@@ -186,13 +186,6 @@ protected:
         return sum;
     }
 
-    void TearDown() override {
-        for (const auto& [name, window] : windows) {
-            xcb_destroy_window(display.Connection(), window);
-        }
-        display.Sync();
-    }
-
     TestDisplay display;
     std::unique_ptr<WindowSystem> windowSystem = ConnectX11WindowSystem();
     std::string caption = StatusCaption;
