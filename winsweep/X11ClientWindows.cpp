@@ -46,36 +46,37 @@ FrameClients FramesOfListedClients(xcb_connection_t* connection, xcb_window_t ro
     struct Walk {
         xcb_window_t client;
         xcb_window_t at;
+        xcb_get_property_cookie_t state;
+        xcb_query_tree_cookie_t tree;
     };
     std::vector<Walk> walks;
-    const std::vector<xcb_window_t> listed = ListedClients(connection, root, netClientList);
-    std::vector<xcb_get_property_cookie_t> states;
-    for (const xcb_window_t client : listed) {
-        states.push_back(
-            xcb_get_property(connection, 0, client, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0));
-    }
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-        const auto state = TakePropertyReply(connection, states[i]);
-        if (state && state->type != XCB_NONE) {
-            walks.push_back({listed[i], listed[i]});
-        }
+    for (const xcb_window_t client : ListedClients(connection, root, netClientList)) {
+        walks.push_back(
+            {client, client,
+             xcb_get_property(connection, 0, client, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+             xcb_query_tree(connection, client)});
     }
     for (int depth = 0; depth < MaxSearchDepth && !walks.empty(); ++depth) {
-        std::vector<xcb_query_tree_cookie_t> cookies;
-        for (const Walk& walk : walks) {
-            cookies.push_back(xcb_query_tree(connection, walk.at));
-        }
         std::vector<Walk> higher;
-        for (std::size_t i = 0; i < walks.size(); ++i) {
-            const auto tree = TakeTree(connection, cookies[i]);
+        for (const Walk& walk : walks) {
+            const auto tree = TakeTree(connection, walk.tree);
+            if (depth == 0) {
+                const auto state = TakePropertyReply(connection, walk.state);
+                if (!state || state->type == XCB_NONE) {
+                    continue;
+                }
+            }
             if (!tree || tree->parent == XCB_NONE || tree->parent == root) {
                 continue; // gone, or a client the manager has not framed
             }
             if (topLevelSet.count(tree->parent) != 0) {
-                frames.emplace(tree->parent, walks[i].client);
+                frames.emplace(tree->parent, walk.client);
             } else {
-                higher.push_back({walks[i].client, tree->parent});
+                higher.push_back({walk.client, tree->parent, {}, {}});
             }
+        }
+        for (Walk& walk : higher) {
+            walk.tree = xcb_query_tree(connection, walk.at);
         }
         walks = std::move(higher);
     }
