@@ -17,8 +17,8 @@ public:
     virtual ~BrowserControl() = default;
 
     // Starts loading `address`; returns at once, the page loads while the
-    // event loop runs. Raises an Error carrying the engine's message when the
-    // address cannot be loaded at all.
+    // event loop runs. An address that names no page (an empty line, a
+    // script) loads a page that says so.
     virtual void Navigate(const QString& address) = 0;
 
     // The address of the page shown; "about:blank" for the blank page.

@@ -1,7 +1,6 @@
 #include "TWebBrowser.h"
 
 #include "browser/SilentWebPage.h"
-#include "common/Error.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,6 +15,16 @@ constexpr int ReloadsAfterRendererDied = 1;
 // no progress event would ever come.
 bool LoadsNoPage(const QUrl& url) {
     return !url.isValid() || url.isEmpty() || url.scheme() == QLatin1String("javascript");
+}
+
+// What the browser shows for such an address, as it shows an error page for
+// an address that it cannot reach: the run goes on with a picture of it.
+QUrl UnloadableAddressPage(const QString& address) {
+    const QString html = QStringLiteral("<html><body><h3>Adres açılamadı:</h3><pre>%1</pre>"
+                                        "</body></html>")
+                             .arg(address.toHtmlEscaped());
+    return QUrl(QStringLiteral("data:text/html;charset=utf-8,") +
+                QString::fromLatin1(QUrl::toPercentEncoding(html)));
 }
 } // namespace
 
@@ -44,11 +53,8 @@ TWebBrowser::~TWebBrowser() {
 
 void TWebBrowser::Navigate(const QString& address) {
     const QUrl url = QUrl::fromUserInput(address);
-    if (LoadsNoPage(url)) {
-        throw Error(QStringLiteral("Adres açılamadı: \"%1\"").arg(address).toStdString());
-    }
     reloadsLeft_ = ReloadsAfterRendererDied;
-    StartLoading(url);
+    StartLoading(LoadsNoPage(url) ? UnloadableAddressPage(address) : url);
 }
 
 void TWebBrowser::StartLoading(const QUrl& url) {

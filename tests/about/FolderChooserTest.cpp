@@ -1,5 +1,6 @@
 #include "app/FolderChooser.h"
 
+#include "tests/support/WaitUntil.h"
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,7 +106,7 @@ TEST(BrowseForFolderTest, OpensCentredAtTheRootWithThePromptAndMovesOnlyOnce) {
         }
         // Shown a second time after the user moved it, it stays put.
         dialog.move(5, 7);
-        QTRY_COMPARE_WITH_TIMEOUT(dialog.pos(), QPoint(5, 7), 5000);
+        ASSERT_TRUE(WaitUntil([&] { return dialog.pos() == QPoint(5, 7); }, 5000));
         dialog.hide();
         dialog.show();
         QTest::qWait(100);

@@ -1,12 +1,14 @@
 #include "about/AboutPage.h"
 #include "about/JvHotLink.h"
 
+#include "tests/support/WaitUntil.h"
 #include <QApplication>
 #include <QEnterEvent>
 #include <QPalette>
 #include <QRegularExpression>
 #include <QToolTip>
 #include <QtTest/QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,12 +140,12 @@ TEST(AboutLinkTest, HotTrackingKeepsTheLinksSizeAndFollowsThePointer) {
 
     // The real pointer, moved by the X server onto the link and away again.
     QCursor::setPos(link.mapToGlobal(link.rect().center()));
-    QTRY_VERIFY_WITH_TIMEOUT(link.MouseOver(), 5000);
+    ASSERT_TRUE(WaitUntil([&] { return link.MouseOver(); }, 5000));
     EXPECT_EQ(WidgetFont(link).Color, QColor(Qt::blue));
     EXPECT_TRUE(link.font().underline());
     EXPECT_EQ(link.size(), size);
     QCursor::setPos(page.mapToGlobal(QPoint(5, 5)));
-    QTRY_VERIFY_WITH_TIMEOUT(!link.MouseOver(), 5000);
+    ASSERT_TRUE(WaitUntil([&] { return !link.MouseOver(); }, 5000));
     EXPECT_EQ(WidgetFont(link), normal);
     EXPECT_EQ(link.size(), size);
 }

@@ -1,10 +1,12 @@
 #include "about/AboutPage.h"
 #include "about/JvScrollingLabel.h"
 
+#include "tests/support/WaitUntil.h"
 #include <QFont>
 #include <QFontMetrics>
 #include <QTimer>
 #include <QtTest/QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,7 +126,7 @@ TEST_F(ScrollingLabelTest, ZeroIntervalStopsTicksAndPositiveRestartsThem) {
     EXPECT_TRUE(label.ScrollTimer().isActive());
     EXPECT_EQ(label.ScrollTimer().interval(), 10);
     // The real timer now drives the ticks, from where the text stood.
-    QTRY_COMPARE_WITH_TIMEOUT(label.ScrollBuffer(), QStringLiteral("bc a"), 2000);
+    ASSERT_TRUE(WaitUntil([&] { return label.ScrollBuffer() == QStringLiteral("bc a"); }, 2000));
     label.SetScrolling(false);
     EXPECT_FALSE(label.ScrollTimer().isActive());
     EXPECT_EQ(label.ScrollBuffer().size(), 4) << "stopping keeps the rotation";

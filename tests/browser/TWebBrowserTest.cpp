@@ -156,9 +156,15 @@ TEST_F(BrowserLoad, SecondNavigateWhileLoadingFinishesOnlyTheSecondPage) {
     EXPECT_EQ(events.back().readyState, BrowserControl::ReadyStateComplete);
 }
 
-TEST_F(BrowserLoad, AddressWithoutPageRaisesAnError) {
-    EXPECT_THROW(browser.Navigate(QStringLiteral("   ")), std::exception);
-    EXPECT_THROW(browser.Navigate(QStringLiteral("javascript:void(0)")), std::exception);
+TEST_F(BrowserLoad, AddressWithoutAPageLoadsAPageThatSaysSo) {
+    for (const QString& address : {QStringLiteral("   "), QStringLiteral("javascript:void(0)")}) {
+        events.clear();
+        browser.Navigate(address);
+        ASSERT_TRUE(WaitUntil([&] { return FinishedEvents() == 1; }, 20000))
+            << address.toStdString();
+        EXPECT_EQ(browser.ReadyState(), BrowserControl::ReadyStateComplete);
+        EXPECT_NE(browser.LocationURL(), "about:blank");
+    }
 }
 
 } // namespace

@@ -1,92 +1,9 @@
 // Whole runs through the program's real windows: the engine loading pages from
 // a loopback server, the screen capture, the scaler, the files, the sweep.
-#include "app/Unit1.h"
-#include "browser/TWebBrowser.h"
-#include "run/BatchRun.h"
-#include "status/Unit2.h"
+#include "tests/run/EndToEndFixture.h"
 #include "tests/run/ForeignXWindow.h"
-#include "tests/support/MessageBoxWatcher.h"
-#include "tests/support/TestHttpServer.h"
-
-#include "tests/support/WaitUntil.h"
-#include <QDir>
-#include <QFile>
-#include <QImage>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace {
-
-QByteArray SolidPage(const char* colour) {
-    return QByteArray("<html><body style='margin:0;background:") + colour + "'></body></html>";
-}
-
-bool Near(QRgb pixel, QColor expected, int tolerance = 40) {
-    return std::abs(qRed(pixel) - expected.red()) <= tolerance &&
-           std::abs(qGreen(pixel) - expected.green()) <= tolerance &&
-           std::abs(qBlue(pixel) - expected.blue()) <= tolerance;
-}
-
-class EndToEndRun : public ::testing::Test {
-protected:
-    EndToEndRun() {
-        server.ServeHtml("/red", SolidPage("#ff0000"));
-        server.ServeHtml("/green", SolidPage("#00ff00"));
-        server.ServeHtml("/split", "<html><body style='margin:0'>"
-                                   "<div style='position:fixed;left:0;top:0;width:50%;height:100%;"
-                                   "background:#0000ff'></div><div style='position:fixed;left:50%;"
-                                   "top:0;width:50%;height:100%;background:#ffff00'></div>"
-                                   "</body></html>");
-        form1.Edit3->setText(output.path());
-        form1.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form1));
-        labelWatch.callOnTimeout([this] {
-            if (!labels.contains(form2.Label1->text())) {
-                labels << form2.Label1->text();
-            }
-        });
-        labelWatch.start(20);
-    }
-
-    void SetAddresses(const QStringList& paths) {
-        QStringList addresses;
-        for (const QString& path : paths) {
-            addresses << (path.startsWith('/') ? server.Url(path) : path);
-        }
-        form1.Memo1->setPlainText(addresses.join('\n'));
-    }
-
-    // Presses Start and waits until the run has ended (its message answered).
-    void RunToTheEnd(int expectedMessages = 1) {
-        form1.Button1->click();
-        ASSERT_TRUE(WaitUntil(
-            [&] { return messages.Texts.size() >= expectedMessages && !form2.isVisible(); },
-            120000));
-    }
-
-    QImage Thumbnail(const QString& path) const {
-        return QImage(output.filePath(QString::fromStdString("http+__127.0.0.1+" +
-                                                             std::to_string(server.Port()) + "_" +
-                                                             path.mid(1).toStdString() + ".jpg")));
-    }
-
-    QStringList OutputFiles() const { return QDir(output.path()).entryList(QDir::Files); }
-
-    TestHttpServer server;
-    QTemporaryDir output;
-    TForm2 form2;
-    TForm1 form1{form2};
-    MessageBoxWatcher messages;
-    QTimer labelWatch;
-    QStringList labels;
-};
 
 TEST_F(EndToEndRun, ThreePagesGiveThreeThumbnailsWithTheirColours) {
     SetAddresses({"/red", "/green", "/split"});

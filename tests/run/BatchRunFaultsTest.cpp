@@ -1,0 +1,191 @@
+// Runs under faults: a renderer that dies, bad addresses, bad sizes, output
+// folders that cannot be written. Each run either goes on or ends with its
+// error, the interface never hangs, and nothing already written is damaged.
+#include "tests/run/EndToEndFixture.h"
+#include "winsweep/ForeignWindowSweep.h"
+#include "winsweep/X11WindowSystem.h"
+
+#include <QMessageBox>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+TEST_F(EndToEndRun, ARendererThatDiesMidRunDoesNotStallIt) {
+    server.ServeHtml("/slow", SolidPage("#00ff00"), 2500);
+    SetAddresses({"/red", "/slow", "/split"});
+    bool killed = false;
+    QTimer killer;
+    killer.callOnTimeout([&] {
+        if (!killed && labels.contains("İşlenen Adres: 2/3") && server.Hits("/slow") > 0) {
+            const qint64 pid = form1.WebBrowser1->View().page()->renderProcessPid();
+            killed = pid > 0 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0;
+        }
+    });
+    killer.start(20);
+    RunToTheEnd();
+    ASSERT_TRUE(killed);
+    EXPECT_GE(server.Hits("/slow"), 2) << "the page is loaded once more after its renderer died";
+    EXPECT_EQ(messages.Texts, QStringList{"İşlem tamamlandı."});
+    EXPECT_EQ(OutputFiles(), (QStringList{ThumbnailName("/red"), ThumbnailName("/slow"),
+                                          ThumbnailName("/split")}));
+}
+
+// Addresses that still give a thumbnail each: the run goes on to the end.
+TEST_F(EndToEndRun, UnusualAddressesStillGiveOneThumbnailEach) {
+    server.ServeHtml("/çalışma", SolidPage("#ff0000"));
+    const QString port = QString::number(server.Port());
+    form1.Memo1->setPlainText(QStringList{
+        server.Url("/çalışma?ğüşiöç=ÇĞİ"),
+        "http://bücher.localhost:" + port + "/",
+        "127.0.0.1:" + port + "/red",
+        "javascript:void(0)",
+        "   ",
+    }
+                                  .join('\n'));
+    RunToTheEnd();
+    EXPECT_EQ(messages.Texts, QStringList{"İşlem tamamlandı."});
+    EXPECT_EQ(OutputFiles().size(), 5) << OutputFiles().join(", ").toStdString();
+    EXPECT_TRUE(OutputFiles().contains(ThumbnailName("/çalışma#ğüşiöç=ÇĞİ")));
+    EXPECT_TRUE(OutputFiles().contains("http+__bücher.localhost+" + port + "_.jpg"));
+    EXPECT_TRUE(OutputFiles().contains("127.0.0.1+" + port + "_red.jpg"));
+    EXPECT_TRUE(OutputFiles().contains("javascript+void(0).jpg"));
+    EXPECT_TRUE(OutputFiles().contains("   .jpg"));
+}
+
+struct FailingRunCase {
+    const char* name;
+    const char* width;
+    // Prepares the output folder (or breaks it) before Start.
+    std::function<void(EndToEndRun&)> prepare;
+    // The start of the error's text, and its end ("" for any).
+    const char* messageStart;
+    const char* messageEnd;
+    bool skipAsRoot = false;
+};
+
+class FailingRun : public EndToEndRun, public ::testing::WithParamInterface<FailingRunCase> {};
+
+TEST_P(FailingRun, EndsCleanlyWithItsErrorAndKeepsEarlierFiles) {
+    const FailingRunCase& row = GetParam();
+    if (row.skipAsRoot && geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only folders";
+    }
+    form1.Edit1->setText(row.width);
+    SetAddresses({"/red", "/green"});
+    QFile earlier(output.filePath(ThumbnailName("/red")));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier thumbnail");
+    earlier.close();
+    row.prepare(*this);
+
+    RunToTheEnd();
+    rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    QFile::setPermissions(output.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    ASSERT_EQ(messages.Texts.size(), 1);
+    EXPECT_TRUE(messages.Texts[0].startsWith(row.messageStart)) << messages.Texts[0].toStdString();
+    EXPECT_TRUE(messages.Texts[0].endsWith(row.messageEnd)) << messages.Texts[0].toStdString();
+    EXPECT_FALSE(form2.isVisible());
+    EXPECT_TRUE(form1.isEnabled());
+    EXPECT_FALSE(form1.Run().PageBusy);
+    EXPECT_EQ(server.Hits("/green"), 0);
+    QFile after(output.filePath(ThumbnailName("/red")));
+    if (after.open(QIODevice::ReadOnly)) {
+        EXPECT_EQ(after.readAll(), QByteArray("an earlier thumbnail"));
+    }
+}
+
+void NoChange(EndToEndRun&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailingRun,
+    ::testing::Values(
+        FailingRunCase{"WidthLetters", "abc", NoChange, "'abc' is not a valid integer value", ""},
+        FailingRunCase{"WidthZero", "0", NoChange, "Floating point division by zero", ""},
+        FailingRunCase{"WidthNegative", "-5", NoChange, "Invalid thumbnail size -5x150", ""},
+        FailingRunCase{"WidthBeyondJpeg", "99999", NoChange, "JPEG error #", ""},
+        FailingRunCase{"AddressTooLongForAFileName", "200",
+                       [](EndToEndRun& run) {
+                           run.SetAddresses({"/" + QString(10000, QLatin1Char('x')), "/green"});
+                       },
+                       "Cannot create file \"", "File name too long"},
+        FailingRunCase{
+            "FolderRemoved", "200",
+            [](EndToEndRun& run) { run.form1.Edit3->setText(run.output.filePath("gone")); },
+            "Cannot create file \"", "No such file or directory"},
+        FailingRunCase{"FolderReadOnly", "200",
+                       [](EndToEndRun& run) {
+                           QFile::setPermissions(run.output.path(),
+                                                 QFile::ReadOwner | QFile::ExeOwner);
+                       },
+                       "Cannot create file \"", "Permission denied", true},
+        FailingRunCase{"DiskFullMidWrite", "200",
+                       [](EndToEndRun&) {
+                           std::signal(SIGXFSZ, SIG_IGN);
+                           rlimit small{60000, RLIM_INFINITY};
+                           setrlimit(RLIMIT_FSIZE, &small);
+                       },
+                       "Stream write error", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EndToEndRun, AFolderRemovedDuringTheRunEndsItAtTheNextPage) {
+    QDir(output.path()).mkdir("out");
+    form1.Edit3->setText(output.filePath("out"));
+    SetAddresses({"/red", "/green"});
+    QTimer remover;
+    remover.callOnTimeout([&] {
+        if (QDir(output.filePath("out")).exists(ThumbnailName("/red"))) {
+            QDir(output.filePath("out")).removeRecursively();
+        }
+    });
+    remover.start(5);
+    RunToTheEnd();
+    ASSERT_EQ(messages.Texts.size(), 1);
+    EXPECT_TRUE(messages.Texts[0].startsWith("Cannot create file \""));
+    EXPECT_TRUE(form1.isEnabled());
+}
+
+TEST_F(EndToEndRun, AListOfFiveThousandAddressesStartsAtOnce) {
+    QStringList addresses;
+    for (int i = 0; i < 5000; ++i) {
+        addresses << server.Url(QString("/page%1").arg(i));
+    }
+    form1.Memo1->setPlainText(addresses.join('\n'));
+    EXPECT_EQ(form1.GroupBox2->title(), "Adresler : 5000 adet.");
+    form1.Button1->click();
+    ASSERT_TRUE(WaitUntil([&] { return labels.contains("İşlenen Adres: 1/5000"); }, 20000));
+    form2.close();
+    EXPECT_TRUE(form1.isEnabled());
+}
+
+TEST_F(EndToEndRun, TheProgramsOwnMessageBoxesAreSparedBySweeps) {
+    std::unique_ptr<WindowSystem> windows = ConnectX11WindowSystem();
+    ASSERT_TRUE(windows);
+    ForeignWindowSweep sweep(*windows, [this] { return form2.windowTitle().toStdString(); });
+    sweep.SnapshotWindows();
+
+    messages.SetHoldMs(60000); // the boxes stay open until the test closes them
+    QMessageBox box(QMessageBox::Information, QApplication::applicationName(), "İşlem tamamlandı.");
+    // Not modal here: a modal box would hold back the close request to the
+    // other window of this process, which shows that the sweep works.
+    box.setWindowModality(Qt::NonModal);
+    box.show();
+    QWidget stranger;
+    stranger.setWindowTitle("Not from the start");
+    stranger.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stranger));
+
+    sweep.CloseForeignWindows();
+    ASSERT_TRUE(WaitUntil([&] { return !stranger.isVisible(); }, 5000));
+    QTest::qWait(300);
+    EXPECT_TRUE(box.isVisible());
+    box.close();
+}
+
+} // namespace
