@@ -75,12 +75,11 @@ std::string CompoundTextToUtf8(std::string_view text) {
             i = ReadEscape(text, i, state);
             continue;
         }
-        if (state.inUtf8) {
-            out += static_cast<char>(byte);
-        } else if (byte == ControlSequenceIntroducer) {
+        if (byte == ControlSequenceIntroducer && !state.inUtf8) {
             i = SkipControlSequence(text, i);
             continue;
-        } else if (byte == '\t' || byte == '\n') {
+        }
+        if (state.inUtf8 || byte == '\t' || byte == '\n') {
             out += static_cast<char>(byte);
         } else if (byte >= 0x20 && byte <= 0x7E) {
             out += state.leftIsAscii ? static_cast<char>(byte) : '?';

@@ -21,6 +21,7 @@ public:
 
     std::vector<WindowId> TopLevelWindows() override {
         std::vector<WindowId> windows;
+        windows.reserve(titles.size());
         for (WindowId id = 1; id <= titles.size(); ++id) {
             windows.push_back(id);
         }
