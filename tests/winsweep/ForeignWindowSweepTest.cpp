@@ -29,6 +29,7 @@ public:
     }
     std::vector<std::string> TitlesOf(const std::vector<WindowId>& windows) override {
         std::vector<std::string> result;
+        result.reserve(windows.size());
         for (const WindowId id : windows) {
             result.push_back(CutTitle(titles.at(id - 1)));
         }
