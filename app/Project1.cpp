@@ -1,6 +1,7 @@
 // Sayfoto: thumbnails of web pages in a batch.
 #include "app/SandboxCheck.h"
 #include "app/Unit1.h"
+#include "browser/EngineSetup.h"
 #include "status/Unit2.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
         std::fputs(refusal, stderr);
         return EXIT_FAILURE;
     }
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepareBrowserEngine();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sayfoto"));
 

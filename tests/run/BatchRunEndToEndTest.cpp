@@ -37,8 +37,10 @@ TEST_F(EndToEndRun, DialogsPopUpsAndFailedPagesDoNotStopTheRun) {
     RunToTheEnd();
 
     EXPECT_EQ(messages.Texts, QStringList{"İşlem tamamlandı."});
-    EXPECT_TRUE(Near(Thumbnail("/alert").pixel(100, 75), Qt::green));
-    EXPECT_TRUE(Near(Thumbnail("/popup").pixel(100, 75), Qt::red));
+    EXPECT_TRUE(Near(Thumbnail("/alert").pixel(100, 75), Qt::green))
+        << std::hex << Thumbnail("/alert").pixel(100, 75);
+    EXPECT_TRUE(Near(Thumbnail("/popup").pixel(100, 75), Qt::red))
+        << std::hex << Thumbnail("/popup").pixel(100, 75);
     EXPECT_EQ(Thumbnail("/missing").size(), QSize(200, 150));
     EXPECT_TRUE(QFile::exists(output.filePath("http+__127.0.0.1+1_refused.jpg")));
 }
