@@ -5,11 +5,23 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 namespace {
 // A renderer that dies is given one more try at the same address.
 constexpr int ReloadsAfterRendererDied = 1;
+
+// A loaded page is reported once the engine has drawn two frames of it (the
+// second animation frame comes after the first one has been produced), or
+// after this long: a page that is not shown draws no frames.
+constexpr int FirstFrameCheckMs = 15;
+constexpr qint64 FirstFrameWaitLimitMs = 1500;
+const QString MarkFramesDrawn =
+    QStringLiteral("window.sayfotoFramesDrawn = false;"
+                   "requestAnimationFrame(() => requestAnimationFrame(() => { "
+                   "window.sayfotoFramesDrawn = true; }));");
+const QString AskFramesDrawn = QStringLiteral("window.sayfotoFramesDrawn === true");
 
 // Addresses that load no page of their own: the engine would start nothing and
 // no progress event would ever come.
@@ -43,9 +55,11 @@ TWebBrowser::TWebBrowser(QWidget* parent)
     connect(page, &QWebEnginePage::loadFinished, this, &TWebBrowser::LoadFinished);
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             &TWebBrowser::RenderProcessTerminated);
+    connect(&frameCheck_, &QTimer::timeout, this, &TWebBrowser::CheckFirstFrame);
 }
 
 TWebBrowser::~TWebBrowser() {
+    StopAwaitingFrame();
     // The page must go before the profile it belongs to.
     delete view_;
     view_ = nullptr;
@@ -61,6 +75,7 @@ void TWebBrowser::StartLoading(const QUrl& url) {
     // A load that interrupts another gives no finish for the interrupted page
     // and no new start, so the state is reset here rather than on the start.
     requestedUrl_ = url;
+    StopAwaitingFrame();
     loading_ = true;
     readyState_ = ReadyStateLoading;
     view_->load(url);
@@ -72,6 +87,7 @@ QString TWebBrowser::LocationURL() const {
 }
 
 void TWebBrowser::LoadStarted() {
+    StopAwaitingFrame();
     loading_ = true;
     readyState_ = ReadyStateLoading;
     ReportProgress(0, 100);
@@ -88,6 +104,43 @@ void TWebBrowser::LoadFinished() {
         return;
     }
     loading_ = false;
+    AwaitFirstFrame();
+}
+
+// The engine reports a page loaded before it has drawn it; the page is taken
+// from the screen soon after, so it must be on the screen by then.
+void TWebBrowser::AwaitFirstFrame() {
+    awaitingFrame_ = true;
+    frameDrawn_ = false;
+    ++frameWait_;
+    frameWaitClock_.start();
+    view_->page()->runJavaScript(MarkFramesDrawn, QWebEngineScript::ApplicationWorld);
+    frameCheck_.start(FirstFrameCheckMs);
+}
+
+void TWebBrowser::CheckFirstFrame() {
+    // Reported from the timer, not from inside the engine's answer: the run
+    // that this report starts opens message boxes and loads further pages.
+    if (frameDrawn_ || frameWaitClock_.elapsed() > FirstFrameWaitLimitMs) {
+        ReportLoadStopped();
+        return;
+    }
+    view_->page()->runJavaScript(AskFramesDrawn, QWebEngineScript::ApplicationWorld,
+                                 [this, wait = frameWait_](const QVariant& drawn) {
+                                     if (wait == frameWait_ && drawn.toBool()) {
+                                         frameDrawn_ = true;
+                                     }
+                                 });
+}
+
+void TWebBrowser::StopAwaitingFrame() {
+    awaitingFrame_ = false;
+    ++frameWait_;
+    frameCheck_.stop();
+}
+
+void TWebBrowser::ReportLoadStopped() {
+    StopAwaitingFrame();
     readyState_ = ReadyStateComplete;
     ReportProgress(0, 0);
 }
@@ -100,6 +153,8 @@ void TWebBrowser::RenderProcessTerminated() {
         return;
     }
     // The page stays as the browser shows it; the run goes on from there.
-    loading_ = true;
-    LoadFinished();
+    if (loading_ || awaitingFrame_) {
+        loading_ = false;
+        ReportLoadStopped();
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "browser/BrowserControl.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -32,6 +34,10 @@ private:
     void LoadFinished();
     void RenderProcessTerminated();
     void StartLoading(const QUrl& url);
+    void AwaitFirstFrame();
+    void CheckFirstFrame();
+    void StopAwaitingFrame();
+    void ReportLoadStopped();
 
     QWebEngineProfile* profile_;
     QWebEngineView* view_;
@@ -39,4 +45,10 @@ private:
     bool loading_ = false;
     int readyState_ = ReadyStateComplete;
     int reloadsLeft_ = 0;
+    // Between the engine's "loaded" and the page's first frame on screen.
+    bool awaitingFrame_ = false;
+    bool frameDrawn_ = false;
+    int frameWait_ = 0;
+    QTimer frameCheck_;
+    QElapsedTimer frameWaitClock_;
 };

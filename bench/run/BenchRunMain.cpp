@@ -9,6 +9,7 @@
 #include "RunReport.h"
 
 #include "app/Unit1.h"
+#include "browser/EngineSetup.h"
 #include "run/BatchRun.h"
 #include "status/Unit2.h"
 #include "tests/support/MessageBoxWatcher.h"
@@ -65,7 +66,7 @@ int JpegsIn(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepareBrowserEngine();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sayfoto"));
     const Options options = ReadOptions(application);
