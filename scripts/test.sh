@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds Sayfoto with warnings as errors (installing what is missing) and runs
-# every test, each under a virtual X server of its own.
+# every test, each under a virtual X server of its own; then builds the tests
+# again with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer and
+# runs them once more.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build_dir="$root/build-test"
-"$root/scripts/setup.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DSAYFOTO_WERROR=ON
 
 # The engine refuses to start as root with its sandbox on; the tests (and only
 # the tests) may run it without one.
@@ -18,5 +18,13 @@ chmod 0700 "$XDG_RUNTIME_DIR"
 export XDG_RUNTIME_DIR
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
-cd "$build_dir"
-ctest --output-on-failure --parallel 2 --timeout 600
+echo "== Build and test"
+"$root/scripts/setup.sh" "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DSAYFOTO_WERROR=ON
+(cd "$root/build-test" && ctest --output-on-failure --parallel 2 --timeout 600)
+
+echo "== Build and test under the sanitizers"
+"$root/scripts/setup.sh" "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DSAYFOTO_WERROR=ON \
+    -DSAYFOTO_SANITIZE=ON -DSAYFOTO_BENCH=OFF
+# shellcheck source=../tests/sanitizers/sanitizers.env
+. "$root/tests/sanitizers/sanitizers.env"
+(cd "$root/build-sanitize" && ctest --output-on-failure --parallel 2 --timeout 900)

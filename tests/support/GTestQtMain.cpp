@@ -3,12 +3,24 @@
 #include "browser/EngineSetup.h"
 
 #include <QApplication>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
-int main(int argc, char** argv) {
-    PrepareBrowserEngine();
+namespace {
+int RunTests(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sayfoto"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    PrepareBrowserEngine();
+    const int result = RunTests(argc, argv);
+    // The toolkit leaves the font configuration loaded until the process
+    // ends; release it, so that the leak checker sees only the program's
+    // own memory.
+    FcFini();
+    return result;
 }
