@@ -1,24 +1,11 @@
 #include "about/JvLabel.h"
+#include "about/ToolTipColour.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QToolTip>
-
-namespace {
-
-QColor ToolTipColor() {
-    return QToolTip::palette().color(QPalette::ToolTipBase);
-}
-
-void SetToolTipColor(const QColor& colour) {
-    QPalette palette = QToolTip::palette();
-    palette.setColor(QPalette::ToolTipBase, colour);
-    QToolTip::setPalette(palette);
-}
-
-} // namespace
 
 TJvLabel::TJvLabel(QWidget* owner) : QLabel(owner) {
     HotTrack = false;
@@ -61,8 +48,8 @@ void TJvLabel::changeEvent(QEvent* event) {
 void TJvLabel::enterEvent(QEnterEvent* event) {
     QLabel::enterEvent(event);
     if (!m_mouseOver) {
-        m_savedHintColor = ToolTipColor();
-        SetToolTipColor(HintColor);
+        m_savedHintColor = ApplicationToolTipColour();
+        SetApplicationToolTipColour(HintColor);
         if (HotTrack) {
             m_savedFont = WidgetFont(*this);
             SetWidgetFont(*this, HotTrackFont);
@@ -77,7 +64,7 @@ void TJvLabel::enterEvent(QEnterEvent* event) {
 void TJvLabel::leaveEvent(QEvent* event) {
     QLabel::leaveEvent(event);
     if (m_mouseOver) {
-        SetToolTipColor(m_savedHintColor);
+        SetApplicationToolTipColour(m_savedHintColor);
         if (HotTrack) {
             SetWidgetFont(*this, m_savedFont);
         }

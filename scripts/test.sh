@@ -6,17 +6,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-# The engine refuses to start as root with its sandbox on; the tests (and only
-# the tests) may run it without one.
-if [ "$(id -u)" -eq 0 ]; then
-    export QTWEBENGINE_DISABLE_SANDBOX=1
-fi
-export QT_QPA_PLATFORM=xcb
-export QT_LOGGING_RULES="qt.webenginecontext.info=false"
-XDG_RUNTIME_DIR="$(mktemp -d)"
-chmod 0700 "$XDG_RUNTIME_DIR"
-export XDG_RUNTIME_DIR
-trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+# shellcheck source=headless-env.sh
+. "$root/scripts/headless-env.sh"
 
 echo "== Build and test"
 "$root/scripts/setup.sh" "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DSAYFOTO_WERROR=ON

@@ -1,5 +1,6 @@
 #include "about/AboutPage.h"
 #include "about/JvHotLink.h"
+#include "about/ToolTipColour.h"
 
 #include "tests/support/WaitUntil.h"
 #include <QApplication>
@@ -12,16 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QColor ToolTipColor() {
-    return QToolTip::palette().color(QPalette::ToolTipBase);
-}
-
-void SetToolTipColor(const QColor& colour) {
-    QPalette palette = QToolTip::palette();
-    palette.setColor(QPalette::ToolTipBase, colour);
-    QToolTip::setPalette(palette);
-}
 
 void Enter(QWidget& widget) {
     QEnterEvent event(QPointF(1, 1), QPointF(1, 1), widget.mapToGlobal(QPointF(1, 1)));
@@ -43,7 +34,7 @@ struct HotLinkTest : ::testing::Test {
 
     HotLinkTest() {
         TJvHotLink::UrlOpener = [this](const QUrl& url) { log << "open " + url.toString(); };
-        SetToolTipColor(Qt::yellow);
+        SetApplicationToolTipColour(Qt::yellow);
         link.HintColor = Qt::green;
         link.OnMouseEnter = [this](QObject*) { log << "enter"; };
         link.OnMouseLeave = [this](QObject*) { log << "leave"; };
@@ -69,10 +60,10 @@ TEST_F(HotLinkTest, WithoutHotTrackOnlyTheToolTipColourChanges) {
     const TFont before = WidgetFont(link);
     Enter(link);
     EXPECT_TRUE(link.MouseOver());
-    EXPECT_EQ(ToolTipColor(), QColor(Qt::green));
+    EXPECT_EQ(ApplicationToolTipColour(), QColor(Qt::green));
     EXPECT_EQ(WidgetFont(link), before);
     Leave(link);
-    EXPECT_EQ(ToolTipColor(), QColor(Qt::yellow));
+    EXPECT_EQ(ApplicationToolTipColour(), QColor(Qt::yellow));
     EXPECT_EQ(WidgetFont(link), before);
     EXPECT_EQ(log, QStringList({"enter", "leave"}));
 }
@@ -84,14 +75,14 @@ TEST_F(HotLinkTest, HotTrackSwapsFontAndLeavingRestoresWhatWasThere) {
     EXPECT_TRUE(link.font().underline());
     EXPECT_EQ(link.SavedFont(), before);
     // Something else changes the tool-tip colour and the font while hot.
-    SetToolTipColor(Qt::red);
+    SetApplicationToolTipColour(Qt::red);
     QFont bold = link.font();
     bold.setBold(true);
     link.setFont(bold);
     Enter(link); // a second enter only fires the event
     Leave(link);
     Leave(link); // as does a second leave
-    EXPECT_EQ(ToolTipColor(), QColor(Qt::yellow));
+    EXPECT_EQ(ApplicationToolTipColour(), QColor(Qt::yellow));
     EXPECT_EQ(WidgetFont(link), before);
     EXPECT_EQ(log, QStringList({"enter", "enter", "leave", "leave"}));
 }
@@ -102,7 +93,7 @@ TEST_F(HotLinkTest, HotTrackSwitchedOffWhileHotLeavesTheHotFont) {
     link.HotTrack = false;
     Leave(link);
     EXPECT_EQ(WidgetFont(link), hot);
-    EXPECT_EQ(ToolTipColor(), QColor(Qt::yellow));
+    EXPECT_EQ(ApplicationToolTipColour(), QColor(Qt::yellow));
 }
 
 TEST_F(HotLinkTest, HotTrackFontIsACopy) {
