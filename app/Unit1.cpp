@@ -26,7 +26,6 @@
 namespace {
 // The tab pages at the initial (and smallest) window size.
 constexpr QSize TabPageSize(784, 545);
-constexpr int SettingsTab = 0;
 constexpr int AboutTab = 2;
 
 QFont WindowFont() {
