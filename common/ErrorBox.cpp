@@ -5,6 +5,16 @@
 #include <utility>
 
 namespace {
+void ShowProgramBox(QMessageBox::Icon icon, const QString& message) {
+    // Titled with the application's name: a hidden top-level window of the
+    // application carries that title from start-up, so the foreign-window
+    // sweep finds it in its snapshot and leaves this box alone. On top, as the
+    // main and status windows are, or the box would open behind them.
+    QMessageBox box(icon, QApplication::applicationName(), message, QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
 ErrorSink& ErrorSinkSlot() {
     static ErrorSink sink;
     return sink;
@@ -16,10 +26,11 @@ void ShowErrorBox(const QString& message) {
         ErrorSinkSlot()(message);
         return;
     }
-    // Titled with the application's name: a hidden top-level window of the
-    // application carries that title from start-up, so the foreign-window
-    // sweep finds it in its snapshot and leaves this box alone.
-    QMessageBox::critical(nullptr, QApplication::applicationName(), message);
+    ShowProgramBox(QMessageBox::Critical, message);
+}
+
+void ShowMessageBox(const QString& message) {
+    ShowProgramBox(QMessageBox::Information, message);
 }
 
 void RunGuarded(const std::function<void()>& handler) {

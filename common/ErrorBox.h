@@ -8,6 +8,10 @@
 // application's name, showing one error's message.
 void ShowErrorBox(const QString& message);
 
+// A modal message box of the program with an OK button, titled with the
+// application's name.
+void ShowMessageBox(const QString& message);
+
 // Runs one entry point of the program (a click, a tick, a close, a browser
 // event) so that no exception crosses back into Qt or the engine: an error is
 // shown in the standard error box and the handler ends there.

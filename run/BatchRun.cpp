@@ -13,10 +13,8 @@
 #include "status/Unit2.h"
 #include "winsweep/ForeignWindowSweep.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <cstdio>
@@ -32,8 +30,7 @@ BatchRun::BatchRun(const RunControls& controls) : controls_(controls) {
 
 void BatchRun::Button1Click() {
     if (AddressCount(*controls_.Memo1) == 0) {
-        QMessageBox::information(nullptr, QApplication::applicationName(),
-                                 QStringLiteral("Adres listesi boş: önce adresleri girin."));
+        ShowMessageBox(QStringLiteral("Adres listesi boş: önce adresleri girin."));
         return;
     }
     if (controls_.Sweep != nullptr) {
@@ -151,8 +148,7 @@ void BatchRun::ProcessPage() {
 void BatchRun::FinishRun() {
     controls_.Form2->close();
     controls_.Form2->hide();
-    QMessageBox::information(nullptr, QApplication::applicationName(),
-                             QStringLiteral("İşlem tamamlandı."), QMessageBox::Ok);
+    ShowMessageBox(QStringLiteral("İşlem tamamlandı."));
 }
 
 void BatchRun::AbandonRunAfterError(const QString& message) {

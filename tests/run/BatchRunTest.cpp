@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -114,9 +115,15 @@ TEST_F(BatchRunLogic, EventsOutsideARunOrForTheBlankPageProduceNothing) {
 
 TEST_F(BatchRunLogic, LastPageEndsTheRunWithTheCompletionMessage) {
     memo1.setPlainText("http://only.test/");
+    bool aboveOtherWindows = false;
+    // The main and status windows stay on top; the message must open above them.
+    messages.BeforeAnswer = [&](QMessageBox& box) {
+        aboveOtherWindows = box.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    };
     run->Button1Click();
     EXPECT_TRUE(form2.isVisible());
     browser.Finish();
+    EXPECT_TRUE(aboveOtherWindows);
     EXPECT_EQ(messages.Texts, QStringList{"İşlem tamamlandı."});
     EXPECT_EQ(messages.Titles, QStringList{"Sayfoto"});
     EXPECT_FALSE(form2.isVisible());
