@@ -159,8 +159,9 @@ void TForm1::BuildAddressGroup() {
 void TForm1::BuildFolderGroup() {
     GroupBox3 = new QGroupBox(QStringLiteral("Thumbnail klasoru "), TabSheet2);
     GroupBox3->setGeometry(1, 433, 291, 88);
-    MakeLabel(GroupBox3, QStringLiteral("Klasor :"), 12, 29);
+    QLabel* folderLabel = MakeLabel(GroupBox3, QStringLiteral("Klasor :"), 12, 29);
     Edit3 = new QLineEdit(GroupBox3);
+    folderLabel->setBuddy(Edit3); // names the field for screen readers
     Edit3->setGeometry(50, 26, 228, 21);
     Edit3->setEnabled(false); // filled only by the folder chooser
     Button2 = MakeButton(GroupBox3, QStringLiteral("Gözat..."), QRect(217, 51, 62, 26));
@@ -171,13 +172,15 @@ void TForm1::BuildFolderGroup() {
 void TForm1::BuildSizeGroup() {
     GroupBox1 = new QGroupBox(QStringLiteral("Thumbnail Boyutu "), TabSheet2);
     GroupBox1->setGeometry(302, 433, 168, 89);
-    MakeLabel(GroupBox1, QStringLiteral("Genişlik :"), 35, 29);
+    QLabel* widthLabel = MakeLabel(GroupBox1, QStringLiteral("Genişlik :"), 35, 29);
     Edit1 = new QLineEdit(QStringLiteral("200"), GroupBox1);
+    widthLabel->setBuddy(Edit1);
     Edit1->setGeometry(81, 26, 40, 21);
     Edit1->setToolTip(QStringLiteral("weight"));
     MakeLabel(GroupBox1, QStringLiteral("pixels"), 125, 30);
-    MakeLabel(GroupBox1, QStringLiteral("Yükseklik :"), 27, 59);
+    QLabel* heightLabel = MakeLabel(GroupBox1, QStringLiteral("Yükseklik :"), 27, 59);
     Edit2 = new QLineEdit(QStringLiteral("150"), GroupBox1);
+    heightLabel->setBuddy(Edit2);
     Edit2->setGeometry(81, 56, 40, 21);
     Edit2->setToolTip(QStringLiteral("height"));
     MakeLabel(GroupBox1, QStringLiteral("pixels"), 125, 60);

@@ -4,6 +4,7 @@
 #include "status/Unit2.h"
 
 #include "tests/support/WaitUntil.h"
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -68,6 +69,17 @@ TEST_F(MainWindow, CaptionCountsAddressesWithDashOnShowAndColonOnEdit) {
     cursor.movePosition(QTextCursor::End);
     cursor.insertText("http://c");
     EXPECT_EQ(form1.GroupBox2->title(), "Adresler : 3 adet.");
+}
+
+TEST_F(MainWindow, FieldsAreNamedByTheirLabelsForScreenReaders) {
+    form1.show();
+    const auto nameOf = [](QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
+    EXPECT_EQ(nameOf(form1.Edit1), "Genişlik :");
+    EXPECT_EQ(nameOf(form1.Edit2), "Yükseklik :");
+    EXPECT_EQ(nameOf(form1.Edit3), "Klasor :");
+    EXPECT_EQ(nameOf(form1.Button1), "Başla");
 }
 
 TEST_F(MainWindow, ExitClosesTheWindow) {
