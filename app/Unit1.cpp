@@ -63,6 +63,18 @@ QLabel* MakeMarginPanel(QWidget* parent) {
     return panel;
 }
 
+// One row of the size group: its caption, the field and "pixels" after it.
+QLineEdit* MakeSizeField(QWidget* group, const QString& caption, QPoint captionAt, int top,
+                         const QString& text, const QString& hint) {
+    QLabel* label = MakeLabel(group, caption, captionAt.x(), captionAt.y());
+    auto* field = new QLineEdit(text, group);
+    label->setBuddy(field); // names the field for screen readers
+    field->setGeometry(81, top, 40, 21);
+    field->setToolTip(hint);
+    MakeLabel(group, QStringLiteral("pixels"), 125, top + 4);
+    return field;
+}
+
 QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry) {
     auto* button = new QPushButton(caption, parent);
     button->setGeometry(geometry);
@@ -172,18 +184,10 @@ void TForm1::BuildFolderGroup() {
 void TForm1::BuildSizeGroup() {
     GroupBox1 = new QGroupBox(QStringLiteral("Thumbnail Boyutu "), TabSheet2);
     GroupBox1->setGeometry(302, 433, 168, 89);
-    QLabel* widthLabel = MakeLabel(GroupBox1, QStringLiteral("Genişlik :"), 35, 29);
-    Edit1 = new QLineEdit(QStringLiteral("200"), GroupBox1);
-    widthLabel->setBuddy(Edit1);
-    Edit1->setGeometry(81, 26, 40, 21);
-    Edit1->setToolTip(QStringLiteral("weight"));
-    MakeLabel(GroupBox1, QStringLiteral("pixels"), 125, 30);
-    QLabel* heightLabel = MakeLabel(GroupBox1, QStringLiteral("Yükseklik :"), 27, 59);
-    Edit2 = new QLineEdit(QStringLiteral("150"), GroupBox1);
-    heightLabel->setBuddy(Edit2);
-    Edit2->setGeometry(81, 56, 40, 21);
-    Edit2->setToolTip(QStringLiteral("height"));
-    MakeLabel(GroupBox1, QStringLiteral("pixels"), 125, 60);
+    Edit1 = MakeSizeField(GroupBox1, QStringLiteral("Genişlik :"), QPoint(35, 29), 26,
+                          QStringLiteral("200"), QStringLiteral("weight"));
+    Edit2 = MakeSizeField(GroupBox1, QStringLiteral("Yükseklik :"), QPoint(27, 59), 56,
+                          QStringLiteral("150"), QStringLiteral("height"));
     MakeStepBadge(GroupBox1, QStringLiteral("3"), 8, 38);
 }
 
