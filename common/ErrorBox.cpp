@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <utility>
 
 namespace {
 void ShowProgramBox(QMessageBox::Icon icon, const QString& message) {
@@ -15,17 +14,9 @@ void ShowProgramBox(QMessageBox::Icon icon, const QString& message) {
     box.exec();
 }
 
-ErrorSink& ErrorSinkSlot() {
-    static ErrorSink sink;
-    return sink;
-}
 } // namespace
 
 void ShowErrorBox(const QString& message) {
-    if (ErrorSinkSlot()) {
-        ErrorSinkSlot()(message);
-        return;
-    }
     ShowProgramBox(QMessageBox::Critical, message);
 }
 
@@ -39,8 +30,4 @@ void RunGuarded(const std::function<void()>& handler) {
     } catch (const std::exception& error) {
         ShowErrorBox(QString::fromUtf8(error.what()));
     }
-}
-
-ErrorSink SetErrorSink(ErrorSink sink) {
-    return std::exchange(ErrorSinkSlot(), std::move(sink));
 }

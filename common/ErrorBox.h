@@ -16,9 +16,3 @@ void ShowMessageBox(const QString& message);
 // event) so that no exception crosses back into Qt or the engine: an error is
 // shown in the standard error box and the handler ends there.
 void RunGuarded(const std::function<void()>& handler);
-
-// Replaces what ShowErrorBox does, so that tests can watch errors without a
-// modal box; returns the previous replacement. An empty function restores the
-// message box.
-using ErrorSink = std::function<void(const QString&)>;
-ErrorSink SetErrorSink(ErrorSink sink);

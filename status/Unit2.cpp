@@ -23,9 +23,9 @@ QLabel* MakeLabel(QWidget* parent, int left, int top) {
 }
 } // namespace
 
-TForm2::TForm2() : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint) {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+TForm2::TForm2()
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
     setWindowTitle(QStringLiteral("İşlem Durum Penceresi"));
     setFixedSize(507, 170);
     QFont windowFont = QApplication::font();
