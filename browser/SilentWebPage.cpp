@@ -1,7 +1,19 @@
 #include "SilentWebPage.h"
 
+#include "browser/PageAddress.h"
+
+#include <QAuthenticator>
+
 SilentWebPage::SilentWebPage(QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent) {}
+    : QWebEnginePage(profile, parent) {
+    // A null authenticator declines the request.
+    connect(this, &QWebEnginePage::authenticationRequired, this,
+            [](const QUrl&, QAuthenticator* authenticator) { *authenticator = QAuthenticator(); });
+    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+            [](const QUrl&, QAuthenticator* authenticator, const QString&) {
+                *authenticator = QAuthenticator();
+            });
+}
 
 void SilentWebPage::javaScriptAlert(const QUrl&, const QString&) {}
 
@@ -17,4 +29,15 @@ bool SilentWebPage::javaScriptPrompt(const QUrl&, const QString&, const QString&
 
 QStringList SilentWebPage::chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) {
     return {};
+}
+
+bool SilentWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
+                                            bool isMainFrame) {
+    if (!isMainFrame) {
+        return true;
+    }
+    if (!IsShownScheme(url)) {
+        return false;
+    }
+    return !holdStill_ || type == NavigationTypeTyped;
 }

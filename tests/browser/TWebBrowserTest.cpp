@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -19,12 +21,24 @@ struct ProgressEvent {
     qint64 elapsedMs;
 };
 
+// The adapter's time limit in these tests; the program's is a minute.
+constexpr int TestPageTimeLimitMs = 5000;
+// The limit, the renderer's time to answer, the page that says the address
+// could not be opened, and room for a loaded machine.
+constexpr int FinishDeadlineMs = TestPageTimeLimitMs + 3000 + 12000;
+
+const QString Unloadable = QStringLiteral("Adres açılamadı");
+
 struct LoadCase {
     const char* name;
-    // Returns the address to load (the server is set up for it).
-    std::function<QString(TestHttpServer&)> prepare;
-    // The address the finished page must report.
+    // Sets the server up and returns the addresses to load: the last one is
+    // the case, those before it are loaded first to set the scene.
+    std::function<QStringList(TestHttpServer&)> prepare;
+    // The address the finished page must report ("" for the program's own
+    // page for an address that could not be opened).
     std::function<QString(TestHttpServer&, const QString& loaded)> expectedLocation;
+    // Text that the finished page shows.
+    QString expectedText;
     qint64 minimumLoadMs = 0;
 };
 
@@ -40,42 +54,192 @@ QString Same(TestHttpServer&, const QString& loaded) {
     return loaded;
 }
 
+QString OwnPage(TestHttpServer&, const QString&) {
+    return {};
+}
+
+// A coloured page that comes first, so that a case that showed no page of
+// its own would show this one.
+QString EarlierPage(TestHttpServer& server) {
+    server.ServeHtml("/earlier", "<html><body style='background:#f0f'>earlier page</body></html>");
+    return server.Url("/earlier");
+}
+
+TestHttpServer::Route Answer(int status, const QByteArray& contentType, const QByteArray& body,
+                             const QByteArray& headers = {}) {
+    TestHttpServer::Route route;
+    route.status = status;
+    route.contentType = contentType;
+    route.body = body;
+    route.extraHeaders = headers;
+    return route;
+}
+
+// An address of the server that answers with `route`, after the earlier page.
+std::function<QStringList(TestHttpServer&)> AfterEarlierPage(const QString& path,
+                                                             const TestHttpServer::Route& route) {
+    return [path, route](TestHttpServer& server) {
+        server.Serve(path, route);
+        return QStringList{EarlierPage(server), server.Url(path)};
+    };
+}
+
+std::function<QStringList(TestHttpServer&)> AfterEarlierPage(const QString& address) {
+    return [address](TestHttpServer& server) { return QStringList{EarlierPage(server), address}; };
+}
+
+TestHttpServer::Route Unending(const QByteArray& contentType, const QByteArray& body) {
+    TestHttpServer::Route route = Answer(200, contentType, body);
+    route.answering = TestHttpServer::Answering::Endless;
+    return route;
+}
+
+const QByteArray LongPage =
+    "<html><body>top<div style='height:3000px'></div>"
+    "<h1 id='bolum'>bolum</h1><div style='height:3000px'></div></body></html>";
+
+// A page whose script, from `delayMs` after loading, never yields.
+QByteArray HangingPage(int delayMs) {
+    const QByteArray hang = "while (true) {}";
+    const QByteArray script =
+        delayMs == 0 ? hang
+                     : "setTimeout(() => { " + hang + " }, " + QByteArray::number(delayMs) + ")";
+    return "<html><body style='background:#ff0'>hanging<script>" + script +
+           "</script></body></html>";
+}
+
+// A hanging page of the site, then a plain page of the same site.
+std::function<QStringList(TestHttpServer&)> SameSiteAfterHang(int delayMs) {
+    return [delayMs](TestHttpServer& server) {
+        server.ServeHtml("/hang", HangingPage(delayMs));
+        server.ServeHtml("/after", "<html><body>after the hang</body></html>");
+        return QStringList{server.Url("/hang"), server.Url("/after")};
+    };
+}
+
 const LoadCase LoadCases[] = {
     {"NormalPage",
      [](TestHttpServer& server) {
          server.ServeHtml("/normal", "<html><body style='background:#0f0'>hello</body></html>");
-         return server.Url("/normal");
+         return QStringList{server.Url("/normal")};
      },
-     Same},
+     Same, "hello"},
     {"SlowSubResource",
      [](TestHttpServer& server) {
-         server.ServeHtml("/slow-image", "<html><body><img src='/image.svg'></body></html>");
-         TestHttpServer::Route image;
-         image.contentType = "image/svg+xml";
-         image.body = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>";
+         server.ServeHtml("/slow-image", "<html><body>slow<img src='/image.svg'></body></html>");
+         TestHttpServer::Route image =
+             Answer(200, "image/svg+xml",
+                    "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>");
          image.delayMs = 2000;
          server.Serve("/image.svg", image);
-         return server.Url("/slow-image");
+         return QStringList{server.Url("/slow-image")};
      },
-     Same, 1900},
-    {"NotFound", [](TestHttpServer& server) { return server.Url("/missing"); }, Same},
-    {"RefusedConnection", [](TestHttpServer&) { return RefusedAddress(); }, Same},
+     Same, "slow", 1900},
+    {"NotFound", [](TestHttpServer& server) { return QStringList{server.Url("/missing")}; }, Same,
+     "404"},
+    {"RefusedConnection", [](TestHttpServer&) { return QStringList{RefusedAddress()}; }, Same, ""},
     {"ClientSideRedirect",
      [](TestHttpServer& server) {
          server.ServeHtml("/target", "<html><body>target</body></html>");
          server.ServeHtml("/redirect", "<html><head><meta http-equiv='refresh' "
                                        "content='0; url=/target'></head></html>");
-         return server.Url("/redirect");
+         return QStringList{server.Url("/redirect")};
      },
-     [](TestHttpServer& server, const QString&) { return server.Url("/target"); }},
+     [](TestHttpServer& server, const QString&) { return server.Url("/target"); }, "target"},
     {"AlertWhileLoading",
      [](TestHttpServer& server) {
          server.ServeHtml("/alert", "<html><body><script>alert('hi'); confirm('ok?');"
                                     "prompt('name')</script>after</body></html>");
-         return server.Url("/alert");
+         return QStringList{server.Url("/alert")};
      },
-     Same},
-    {"BlankPage", [](TestHttpServer&) { return QStringLiteral("about:blank"); }, Same},
+     Same, "after"},
+    {"BlankPage", [](TestHttpServer&) { return QStringList{QStringLiteral("about:blank")}; }, Same,
+     ""},
+    {"FragmentOfThePageShown",
+     [](TestHttpServer& server) {
+         server.ServeHtml("/long", LongPage);
+         return QStringList{server.Url("/long"), server.Url("/long#bolum")};
+     },
+     Same, "bolum"},
+    {"PushStateToTheAddressAskedFor",
+     [](TestHttpServer& server) {
+         const QByteArray page = "<html><body>single page<script>"
+                                 "history.pushState({}, '', '/spa?view=2')</script></body></html>";
+         server.ServeHtml("/spa", page);
+         server.ServeHtml("/spa?view=2", page);
+         return QStringList{server.Url("/spa"), server.Url("/spa?view=2")};
+     },
+     Same, "single page"},
+    {"AttachmentDownload",
+     AfterEarlierPage("/file.txt",
+                      Answer(200, "text/plain", "file contents",
+                             "Content-Disposition: attachment; filename=\"file.txt\"\r\n")),
+     OwnPage, Unloadable},
+    {"OctetStream",
+     AfterEarlierPage("/data.bin", Answer(200, "application/octet-stream", "\x01\x02")), OwnPage,
+     Unloadable},
+    {"Zip", AfterEarlierPage("/archive.zip", Answer(200, "application/zip", "PK\x05\x06")), OwnPage,
+     Unloadable},
+    {"Pdf", AfterEarlierPage("/paper.pdf", Answer(200, "application/pdf", "%PDF-1.4\n%%EOF\n")),
+     OwnPage, Unloadable},
+    {"NoContent", AfterEarlierPage("/empty", Answer(204, "text/html", "")), OwnPage, Unloadable},
+    {"ResetContent", AfterEarlierPage("/reset", Answer(205, "text/html", "")), OwnPage, Unloadable},
+    {"MailAddress", AfterEarlierPage(QStringLiteral("mailto:someone@example.com")), OwnPage,
+     Unloadable},
+    {"UnknownScheme", AfterEarlierPage(QStringLiteral("sayfoto-unknown:thing")), OwnPage,
+     Unloadable},
+    {"FirstAddressADownload",
+     [](TestHttpServer& server) {
+         server.Serve("/first.zip", Answer(200, "application/zip", "PK\x05\x06"));
+         return QStringList{server.Url("/first.zip")};
+     },
+     OwnPage, Unloadable},
+    {"BodyThatNeverEnds",
+     [](TestHttpServer& server) {
+         server.Serve("/endless", Unending("text/html", "<html><body>endless body"));
+         return QStringList{server.Url("/endless")};
+     },
+     Same, "endless body", TestPageTimeLimitMs},
+    {"ImageThatNeverEnds",
+     [](TestHttpServer& server) {
+         server.ServeHtml("/endless-image",
+                          "<html><body>image page<img src='/endless.svg'></body></html>");
+         server.Serve("/endless.svg", Unending("image/svg+xml", "<svg"));
+         return QStringList{server.Url("/endless-image")};
+     },
+     Same, "image page", TestPageTimeLimitMs},
+    {"ServerThatNeverAnswers",
+     [](TestHttpServer& server) {
+         TestHttpServer::Route silent;
+         silent.answering = TestHttpServer::Answering::Never;
+         server.Serve("/silent", silent);
+         return QStringList{EarlierPage(server), server.Url("/silent")};
+     },
+     OwnPage, Unloadable, TestPageTimeLimitMs},
+    {"PageThatReloadsItself",
+     [](TestHttpServer& server) {
+         server.ServeHtml("/again", "<html><body onload='setTimeout(() => location.reload(), 100)'>"
+                                    "again and again</body></html>");
+         return QStringList{server.Url("/again")};
+     },
+     Same, "again and again"},
+    {"ScriptThatNeverYields",
+     [](TestHttpServer& server) {
+         server.ServeHtml("/hang", HangingPage(0));
+         return QStringList{server.Url("/hang")};
+     },
+     // Its renderer is ended: there is no page left to ask for its text.
+     Same, "", TestPageTimeLimitMs},
+    {"SameSiteAfterAScriptThatNeverYields", SameSiteAfterHang(0), Same, "after the hang"},
+    {"SameSiteAfterAScriptThatHangsLater", SameSiteAfterHang(200), Same, "after the hang"},
+    {"LoginRequired",
+     [](TestHttpServer& server) {
+         server.Serve("/private",
+                      Answer(401, "text/html", "<html><body>the server's own refusal</body></html>",
+                             "WWW-Authenticate: Basic realm=\"test\"\r\n"));
+         return QStringList{server.Url("/private")};
+     },
+     Same, "the server's own refusal"},
 };
 
 class BrowserLoad : public ::testing::TestWithParam<LoadCase> {
@@ -98,44 +262,59 @@ protected:
     // Waits until `count` loads have finished, then a little longer so that a
     // stray extra event would be seen.
     void WaitForFinishedLoads(int count) {
-        ASSERT_TRUE(WaitUntil([&] { return FinishedEvents() >= count; }, 20000));
+        ASSERT_TRUE(WaitUntil([&] { return FinishedEvents() >= count; }, FinishDeadlineMs));
         QTest::qWait(700);
     }
 
+    // The text the page shown displays.
+    QString PageText() {
+        QString text;
+        bool answered = false;
+        browser.View().page()->runJavaScript("document.body ? document.body.innerText : ''",
+                                             [&](const QVariant& answer) {
+                                                 text = answer.toString();
+                                                 answered = true;
+                                             });
+        EXPECT_TRUE(WaitUntil([&] { return answered; }, 5000));
+        return text;
+    }
+
     TestHttpServer server;
-    TWebBrowser browser;
+    TWebBrowser browser{nullptr, TestPageTimeLimitMs};
     std::vector<ProgressEvent> events;
     QElapsedTimer clock;
 };
 
 TEST_P(BrowserLoad, ReportsOneFinishedEventOnceLoadingHasStopped) {
     const LoadCase& load = GetParam();
-    const QString address = load.prepare(server);
+    QStringList addresses = load.prepare(server);
+    const QString address = addresses.takeLast();
+    for (const QString& earlier : addresses) {
+        browser.Navigate(earlier);
+        WaitForFinishedLoads(1);
+        events.clear();
+    }
     const QString expected = load.expectedLocation(server, address);
     clock.start();
     browser.Navigate(address);
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            return !events.empty() && events.back().location == expected &&
-                   events.back().progress == 0 && events.back().progressMax == 0;
-        },
-        20000));
-    QTest::qWait(700);
+    WaitForFinishedLoads(1);
 
+    ASSERT_EQ(FinishedEvents(), 1);
     const ProgressEvent& last = events.back();
     EXPECT_EQ(last.progress, 0);
     EXPECT_EQ(last.progressMax, 0);
     EXPECT_EQ(last.readyState, BrowserControl::ReadyStateComplete);
-    EXPECT_EQ(last.location, expected);
+    if (!expected.isEmpty()) {
+        EXPECT_EQ(last.location, expected);
+    }
     EXPECT_GE(last.elapsedMs, load.minimumLoadMs);
+    if (!load.expectedText.isEmpty()) {
+        const QString text = PageText();
+        EXPECT_TRUE(text.contains(load.expectedText)) << text.toStdString();
+    }
     for (std::size_t i = 0; i + 1 < events.size(); ++i) {
-        const bool finished = events[i].progress == 0 && events[i].progressMax == 0;
-        // Only a finished load reports the complete state; each load finishes once.
-        EXPECT_EQ(events[i].readyState == BrowserControl::ReadyStateComplete, finished)
-            << "event " << i;
-        if (finished) {
-            EXPECT_NE(events[i].location, expected) << "the page finished twice";
-        }
+        // Only a finished load reports the complete state.
+        EXPECT_NE(events[i].readyState, BrowserControl::ReadyStateComplete) << "event " << i;
     }
 }
 
@@ -160,7 +339,7 @@ TEST_F(BrowserLoad, AddressWithoutAPageLoadsAPageThatSaysSo) {
     for (const QString& address : {QStringLiteral("   "), QStringLiteral("javascript:void(0)")}) {
         events.clear();
         browser.Navigate(address);
-        ASSERT_TRUE(WaitUntil([&] { return FinishedEvents() == 1; }, 20000))
+        ASSERT_TRUE(WaitUntil([&] { return FinishedEvents() == 1; }, FinishDeadlineMs))
             << address.toStdString();
         EXPECT_EQ(browser.ReadyState(), BrowserControl::ReadyStateComplete);
         EXPECT_NE(browser.LocationURL(), "about:blank");

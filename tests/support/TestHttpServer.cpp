@@ -3,6 +3,15 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+namespace {
+constexpr int TrickleIntervalMs = 200;
+
+QByteArray StatusLine(int status) {
+    const bool success = status >= 200 && status < 300;
+    return "HTTP/1.0 " + QByteArray::number(status) + (success ? " OK" : " Error") + "\r\n";
+}
+} // namespace
+
 TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent) {
     server_.listen(QHostAddress::LocalHost, 0);
     connect(&server_, &QTcpServer::newConnection, this, [this] {
@@ -44,13 +53,28 @@ void TestHttpServer::Answer(QTcpSocket* socket) {
         route.status = 404;
         route.body = "<html><body style='background:#fff'><h1>404 Not Found</h1></body></html>";
     }
-    const QByteArray reply =
-        "HTTP/1.0 " + QByteArray::number(route.status) + (route.status == 200 ? " OK" : " Error") +
-        "\r\nContent-Type: " + route.contentType +
-        "\r\nCache-Control: no-store\r\nContent-Length: " + QByteArray::number(route.body.size()) +
-        "\r\nConnection: close\r\n\r\n" + route.body;
+    if (route.answering == Answering::Never) {
+        return;
+    }
+    QByteArray head = StatusLine(route.status) + "Content-Type: " + route.contentType +
+                      "\r\nCache-Control: no-store\r\n" + route.extraHeaders;
+    if (route.answering == Answering::Endless) {
+        socket->write(head + "\r\n");
+        Trickle(socket, route.body);
+        return;
+    }
+    const QByteArray reply = head + "Content-Length: " + QByteArray::number(route.body.size()) +
+                             "\r\nConnection: close\r\n\r\n" + route.body;
     QTimer::singleShot(route.delayMs, socket, [socket, reply] {
         socket->write(reply);
         socket->disconnectFromHost();
     });
+}
+
+// Sends the body, then a space now and then until the client hangs up.
+void TestHttpServer::Trickle(QTcpSocket* socket, const QByteArray& body) {
+    socket->write(body);
+    auto* timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+    timer->start(TrickleIntervalMs);
 }

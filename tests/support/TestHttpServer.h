@@ -7,15 +7,25 @@
 #include <QTcpServer>
 
 // A small HTTP/1.0 server on 127.0.0.1 for the engine tests. Each path answers
-// with a fixed status, content type and body, optionally after a delay.
+// with a fixed status, content type, headers and body, optionally after a
+// delay, or in the ways real servers misbehave: a body that never ends, or
+// no answer at all.
 class TestHttpServer : public QObject {
     Q_OBJECT
 public:
+    enum class Answering {
+        Whole,   // the whole answer at once, with its length
+        Endless, // headers without a length, then a byte of body now and then, for ever
+        Never,   // the connection is accepted and nothing is ever sent
+    };
+
     struct Route {
         int status = 200;
         QByteArray contentType = "text/html; charset=utf-8";
         QByteArray body;
         int delayMs = 0;
+        QByteArray extraHeaders; // whole lines, each ending in "\r\n"
+        Answering answering = Answering::Whole;
     };
 
     explicit TestHttpServer(QObject* parent = nullptr);
@@ -30,6 +40,7 @@ public:
 
 private:
     void Answer(QTcpSocket* socket);
+    static void Trickle(QTcpSocket* socket, const QByteArray& body);
 
     QTcpServer server_;
     QHash<QString, Route> routes_;
