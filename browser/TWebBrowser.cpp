@@ -16,7 +16,7 @@ constexpr int ReloadsAfterRendererDied = 1;
 constexpr int RendererAnswerLimitMs = 3000;
 } // namespace
 
-TWebBrowser::TWebBrowser(QWidget* parent, int pageTimeLimitMs)
+TWebBrowser::TWebBrowser(QWidget* parent)
     : QWidget(parent),
       // Off the record: nothing a page stores outlives the program.
       profile_(new QWebEngineProfile(this)), view_(new QWebEngineView(this)),
@@ -27,7 +27,8 @@ TWebBrowser::TWebBrowser(QWidget* parent, int pageTimeLimitMs)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
     pageLimit_.setSingleShot(true);
-    pageLimit_.setInterval(pageTimeLimitMs);
+    pageLimit_.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
+    pageLimit_.setInterval(PageTimeLimitMs);
 
     connect(page_, &QWebEnginePage::loadStarted, this, &TWebBrowser::LoadStarted);
     connect(page_, &QWebEnginePage::loadProgress, this, &TWebBrowser::LoadProgress);

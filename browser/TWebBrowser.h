@@ -26,13 +26,17 @@ class TWebBrowser : public QWidget, public BrowserControl {
 public:
     static constexpr int PageTimeLimitMs = 60000;
 
-    explicit TWebBrowser(QWidget* parent = nullptr, int pageTimeLimitMs = PageTimeLimitMs);
+    explicit TWebBrowser(QWidget* parent = nullptr);
     ~TWebBrowser() override;
 
     void Navigate(const QString& address) override;
     QString LocationURL() const override;
     int ReadyState() const override;
     QWidget& Window() override { return *this; }
+
+    // How long a page may load before it is stopped and taken as drawn; the
+    // program keeps PageTimeLimitMs, tests shorten it.
+    void SetPageTimeLimit(int milliseconds) { pageLimit_.setInterval(milliseconds); }
 
     // The engine's view, for tests that look inside the page.
     QWebEngineView& View() { return *view_; }

@@ -10,3 +10,11 @@ class Error : public std::runtime_error {
 public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
+
+// A file could not be created under the name made from a page's address
+// (too long for the file system, or not a valid name there): the trouble lies
+// with that one address, and the other addresses of a run are not affected.
+class FileNameError : public Error {
+public:
+    using Error::Error;
+};

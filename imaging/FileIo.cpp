@@ -13,15 +13,19 @@ std::string SystemText() {
     return std::strerror(errno);
 }
 
-[[noreturn]] void RaiseCannotCreate(const std::string& path) {
-    throw Error("Cannot create file \"" + path + "\". " + SystemText());
-}
-
 [[noreturn]] void RaiseWriteError() {
     throw Error("Stream write error");
 }
 
 } // namespace
+
+void RaiseCannotCreate(const std::string& path) {
+    const std::string message = "Cannot create file \"" + path + "\". " + SystemText();
+    if (errno == ENAMETOOLONG || errno == EILSEQ) {
+        throw FileNameError(message);
+    }
+    throw Error(message);
+}
 
 FilePtr CreateFileForWriting(const std::string& path) {
     FilePtr file(std::fopen(path.c_str(), "wb"));

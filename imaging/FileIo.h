@@ -13,6 +13,10 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// Raises "Cannot create file \"%s\". %s" with the system's text for errno; a
+// FileNameError when the name itself is what the file system refuses.
+[[noreturn]] void RaiseCannotCreate(const std::string& path);
+
 // Creates `path`, or empties it if it exists. Raises "Cannot create file \"%s\". %s".
 FilePtr CreateFileForWriting(const std::string& path);
 

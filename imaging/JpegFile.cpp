@@ -51,7 +51,7 @@ FilePtr CreateTemporaryBeside(const std::string& finalPath, std::string& tempora
         }
     }
     errno = EEXIST;
-    throw Error("Cannot create file \"" + finalPath + "\". " + std::strerror(errno));
+    RaiseCannotCreate(finalPath);
 }
 
 // Replaces `path` with a file holding exactly `bytes`.
@@ -62,7 +62,7 @@ void ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes
     WriteBytes(file.get(), bytes.data(), bytes.size());
     FinishWriting(std::move(file), true);
     if (std::rename(temporary.Path().c_str(), path.c_str()) != 0) {
-        throw Error("Cannot create file \"" + path + "\". " + std::strerror(errno));
+        RaiseCannotCreate(path);
     }
     temporary.Keep();
 }

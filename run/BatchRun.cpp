@@ -17,11 +17,22 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QUrl>
 #include <cstdio>
 
 namespace {
 constexpr int BrowserTab = 1;
 constexpr int PauseBeforeNextPageMs = 500;
+
+// The blank page is what the browser shows between runs, and a run never
+// takes it for a finished page; a line of the list naming it gets an empty
+// page of its own instead, and so a white thumbnail.
+QString AddressToLoad(const QString& listed) {
+    if (QUrl::fromUserInput(listed) == QUrl(QStringLiteral("about:blank"))) {
+        return QStringLiteral("data:text/html,");
+    }
+    return listed;
+}
 } // namespace
 
 BatchRun::BatchRun(const RunControls& controls) : controls_(controls) {
@@ -38,7 +49,7 @@ void BatchRun::Button1Click() {
     }
     controls_.PageControl1->setCurrentIndex(BrowserTab);
     CurrentIndex = 0;
-    controls_.WebBrowser1->Navigate(AddressAt(*controls_.Memo1, 0));
+    NavigateToCurrentAddress();
     runActive_ = true;
     controls_.Form2->show();
 }
@@ -60,6 +71,8 @@ void BatchRun::WebBrowser1ProgressChange(int Progress, int ProgressMax) {
     Stage("complete");
     try {
         ProcessPage();
+    } catch (const FileNameError& error) {
+        SkipAddressAfterError(QString::fromUtf8(error.what()));
     } catch (const std::exception& error) {
         AbandonRunAfterError(QString::fromUtf8(error.what()));
         return;
@@ -131,24 +144,38 @@ void BatchRun::ProcessPage() {
     Stage("jpeg");
     SettleUI();
     SleepMilliseconds(PauseBeforeNextPageMs);
+    GoToNextAddress();
+}
 
+void BatchRun::GoToNextAddress() {
     ++CurrentIndex;
     Stage("done");
     if (!runActive_) {
         return;
     }
     if (CurrentIndex < AddressCount(*controls_.Memo1)) {
-        controls_.WebBrowser1->Navigate(AddressAt(*controls_.Memo1, CurrentIndex));
+        NavigateToCurrentAddress();
     }
     if (CurrentIndex == AddressCount(*controls_.Memo1)) {
         FinishRun();
     }
 }
 
+void BatchRun::NavigateToCurrentAddress() {
+    controls_.WebBrowser1->Navigate(AddressToLoad(AddressAt(*controls_.Memo1, CurrentIndex)));
+}
+
 void BatchRun::FinishRun() {
     controls_.Form2->close();
     controls_.Form2->hide();
     ShowMessageBox(QStringLiteral("İşlem tamamlandı."));
+}
+
+// The error is this address's alone (its file name): once the user has seen
+// it, the run goes on with the next address.
+void BatchRun::SkipAddressAfterError(const QString& message) {
+    ShowErrorBox(message);
+    GoToNextAddress();
 }
 
 void BatchRun::AbandonRunAfterError(const QString& message) {

@@ -49,6 +49,9 @@ private:
     void ShowLoadingProgress(int Progress, int ProgressMax);
     bool PageIsComplete(int Progress, int ProgressMax) const;
     void ProcessPage();
+    void GoToNextAddress();
+    void NavigateToCurrentAddress();
+    void SkipAddressAfterError(const QString& message);
     void AbandonRunAfterError(const QString& message);
     void FinishRun();
     int ReadInteger(const QLineEdit& field) const;

@@ -245,6 +245,7 @@ const LoadCase LoadCases[] = {
 class BrowserLoad : public ::testing::TestWithParam<LoadCase> {
 protected:
     void SetUp() override {
+        browser.SetPageTimeLimit(TestPageTimeLimitMs);
         browser.resize(640, 480);
         browser.show();
         browser.OnProgressChange = [this](int progress, int progressMax) {
@@ -280,7 +281,7 @@ protected:
     }
 
     TestHttpServer server;
-    TWebBrowser browser{nullptr, TestPageTimeLimitMs};
+    TWebBrowser browser;
     std::vector<ProgressEvent> events;
     QElapsedTimer clock;
 };

@@ -44,16 +44,69 @@ TEST_F(EndToEndRun, UnusualAddressesStillGiveOneThumbnailEach) {
         "127.0.0.1:" + port + "/red",
         "javascript:void(0)",
         "   ",
+        "about:blank",
     }
                                   .join('\n'));
     RunToTheEnd();
     EXPECT_EQ(messages.Texts, QStringList{"İşlem tamamlandı."});
-    EXPECT_EQ(OutputFiles().size(), 5) << OutputFiles().join(", ").toStdString();
+    EXPECT_EQ(OutputFiles().size(), 6) << OutputFiles().join(", ").toStdString();
     EXPECT_TRUE(OutputFiles().contains(ThumbnailName("/çalışma#ğüşiöç=ÇĞİ")));
     EXPECT_TRUE(OutputFiles().contains("http+__bücher.localhost+" + port + "_.jpg"));
     EXPECT_TRUE(OutputFiles().contains("127.0.0.1+" + port + "_red.jpg"));
     EXPECT_TRUE(OutputFiles().contains("javascript+void(0).jpg"));
     EXPECT_TRUE(OutputFiles().contains("   .jpg"));
+    const QImage blank(output.filePath("about+blank.jpg"));
+    EXPECT_TRUE(Near(blank.pixel(blank.width() / 2, blank.height() / 2), Qt::white));
+}
+
+// Addresses of every awkward kind in one run: each leaves its own thumbnail
+// (or the page that says it could not be opened), never the page before it,
+// and an address whose file name cannot be made costs only its own file.
+TEST_F(EndToEndRun, EveryAddressOfAMixedListEndsInItsOwnThumbnail) {
+    constexpr int PageTimeLimitMs = 4000;
+    form1.WebBrowser1->SetPageTimeLimit(PageTimeLimitMs);
+    TestHttpServer::Route download;
+    download.contentType = "application/zip";
+    download.body = "PK\x05\x06";
+    server.Serve("/first.zip", download);
+    server.ServeHtml("/sections", "<html><body style='margin:0'>"
+                                  "<div style='height:3000px;background:#0000ff'></div>"
+                                  "<div id='bolum' style='height:3000px;background:#ff0000'></div>"
+                                  "</body></html>");
+    TestHttpServer::Route noContent;
+    noContent.status = 204;
+    server.Serve("/empty", noContent);
+    TestHttpServer::Route endless;
+    endless.body = SolidPage("#ffff00");
+    endless.answering = TestHttpServer::Answering::Endless;
+    server.Serve("/endless", endless);
+    const QString overLong = "/" + QString(300, QLatin1Char('x'));
+    server.ServeHtml(overLong, SolidPage("#00ff00"));
+    server.ServeHtml("/hang", "<html><body style='margin:0;background:#ff00ff'><script>"
+                              "setTimeout(() => { while (true) {} }, 200)</script></body></html>");
+    server.ServeHtml("/after", SolidPage("#00ffff"));
+    const QStringList paths = {"/first.zip", "/sections", "/sections#bolum", "/empty",
+                               "/endless",   overLong,    "/hang",           "/after"};
+    SetAddresses(paths);
+
+    RunToTheEnd(2);
+
+    ASSERT_EQ(messages.Texts.size(), 2);
+    EXPECT_TRUE(messages.Texts[0].startsWith("Cannot create file \""));
+    EXPECT_TRUE(messages.Texts[0].endsWith("File name too long"));
+    EXPECT_EQ(messages.Texts[1], "İşlem tamamlandı.");
+    EXPECT_EQ(OutputFiles().size(), paths.size() - 1) << OutputFiles().join(", ").toStdString();
+    const QColor couldNotOpen = Qt::white; // the page is white, its text small
+    const QList<std::pair<QString, QColor>> expected = {
+        {"/first.zip", couldNotOpen}, {"/sections", Qt::blue},  {"/sections#bolum", Qt::red},
+        {"/empty", couldNotOpen},     {"/endless", Qt::yellow}, {"/hang", Qt::magenta},
+        {"/after", Qt::cyan}};
+    for (const auto& [path, colour] : expected) {
+        const QImage thumbnail = Thumbnail(path);
+        ASSERT_FALSE(thumbnail.isNull()) << path.toStdString();
+        const QRgb centre = thumbnail.pixel(thumbnail.width() / 2, thumbnail.height() / 2);
+        EXPECT_TRUE(Near(centre, colour)) << path.toStdString() << ": " << std::hex << centre;
+    }
 }
 
 struct FailingRunCase {
@@ -109,11 +162,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailingRunCase{"WidthZero", "0", NoChange, "Floating point division by zero", ""},
         FailingRunCase{"WidthNegative", "-5", NoChange, "Invalid thumbnail size -5x150", ""},
         FailingRunCase{"WidthBeyondJpeg", "99999", NoChange, "JPEG error #", ""},
-        FailingRunCase{"AddressTooLongForAFileName", "200",
-                       [](EndToEndRun& run) {
-                           run.SetAddresses({"/" + QString(10000, QLatin1Char('x')), "/green"});
-                       },
-                       "Cannot create file \"", "File name too long"},
         FailingRunCase{
             "FolderRemoved", "200",
             [](EndToEndRun& run) { run.form1.Edit3->setText(run.output.filePath("gone")); },
