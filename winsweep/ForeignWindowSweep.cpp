@@ -7,15 +7,14 @@
 
 namespace {
 
-// Stores `title` at entry `count` and moves the counter on, growing the table
-// when the desktop has more titled windows than it has held so far.
-void StoreTitle(std::vector<std::string>& table, int& count, std::string title) {
-    const auto entry = static_cast<std::size_t>(count);
-    if (table.size() <= entry) {
-        table.resize(entry + 1);
+// Stores `value` at `entry`, growing the table when the desktop has more
+// titled windows than it has held so far.
+template <typename Entry> void Store(std::vector<Entry>& table, int entry, Entry value) {
+    const auto index = static_cast<std::size_t>(entry);
+    if (table.size() <= index) {
+        table.resize(index + 1);
     }
-    table[entry] = std::move(title);
-    ++count;
+    table[index] = std::move(value);
 }
 
 } // namespace
@@ -26,6 +25,7 @@ ForeignWindowSweep::ForeignWindowSweep(WindowSystem& windows,
 
 void ForeignWindowSweep::SnapshotWindows() {
     BaselineCount = 1;
+    BaselineWindows.clear();
     SnapshotMode = true;
     EnumerateWindows();
     SnapshotMode = false;
@@ -36,9 +36,14 @@ void ForeignWindowSweep::CloseForeignWindows() {
         return;
     }
     CurrentCount = 1;
-    EnumerateWindows();
+    ForgetGoneWindows(EnumerateWindows());
     for (int i = 1; i < CurrentCount; ++i) {
-        const std::string& title = CurrentTitles[static_cast<std::size_t>(i)];
+        const auto entry = static_cast<std::size_t>(i);
+        // The user's own windows stay whatever their titles have become.
+        if (BaselineWindows.count(currentWindows_[entry]) != 0) {
+            continue;
+        }
+        const std::string& title = CurrentTitles[entry];
         if (InBaseline(title)) {
             continue;
         }
@@ -53,21 +58,29 @@ void ForeignWindowSweep::CloseForeignWindows() {
     }
 }
 
-void ForeignWindowSweep::EnumerateWindows() {
-    for (const std::string& title : windows_.TitlesOf(windows_.TopLevelWindows())) {
-        RecordWindowTitle(title);
+std::vector<ForeignWindowSweep::WindowId> ForeignWindowSweep::EnumerateWindows() {
+    std::vector<WindowId> windows = windows_.TopLevelWindows();
+    const std::vector<std::string> titles = windows_.TitlesOf(windows);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        RecordWindowTitle(windows[i], titles[i]);
     }
+    return windows;
 }
 
-void ForeignWindowSweep::RecordWindowTitle(const std::string& title) {
+void ForeignWindowSweep::RecordWindowTitle(WindowId window, const std::string& title) {
+    // A window untitled at Start may take a title later: it is the user's too.
+    if (SnapshotMode) {
+        BaselineWindows.insert(window);
+    }
     std::string text = CutTitle(title);
     if (text.empty()) {
         return;
     }
     if (SnapshotMode) {
-        StoreTitle(BaselineTitles, BaselineCount, std::move(text));
+        Store(BaselineTitles, BaselineCount++, std::move(text));
     } else {
-        StoreTitle(CurrentTitles, CurrentCount, std::move(text));
+        Store(currentWindows_, CurrentCount, window);
+        Store(CurrentTitles, CurrentCount++, std::move(text));
     }
 }
 
@@ -80,8 +93,29 @@ bool ForeignWindowSweep::InBaseline(const std::string& title) const {
     return false;
 }
 
+void ForeignWindowSweep::ForgetGoneWindows(const std::vector<WindowId>& listed) {
+    // Only a window missing from the list is asked after, so a check costs
+    // nothing more while the desktop keeps its windows. One that is missing
+    // but still there (a frame changing hands) stays spared.
+    const WindowSystem::WindowSet listedSet(listed.begin(), listed.end());
+    std::vector<WindowId> missing;
+    for (const WindowId window : BaselineWindows) {
+        if (listedSet.count(window) == 0) {
+            missing.push_back(window);
+        }
+    }
+    if (missing.empty()) {
+        return;
+    }
+    for (const WindowId window : windows_.GoneOf(missing)) {
+        BaselineWindows.erase(window);
+    }
+}
+
 void ForeignWindowSweep::CloseWindowByTitle(const std::string& title) {
-    if (const auto window = windows_.FindWindowByTitle(title)) {
+    // The look-up passes over the user's windows, so a new window never sends
+    // its request to an older one that has taken the same title.
+    if (const auto window = windows_.FindWindowByTitle(title, BaselineWindows)) {
         windows_.AskToClose(*window);
     }
 }

@@ -7,20 +7,26 @@
 #include <vector>
 
 // Closes the windows that were not on the desktop when a run started, so that
-// they do not end up in the pictures. Windows are told apart by title alone.
+// they do not end up in the pictures. New windows are told apart by title
+// alone; the windows that were there at Start are known by their number too
+// and are never asked to close, whatever their titles become.
 class ForeignWindowSweep {
 public:
+    using WindowId = WindowSystem::WindowId;
+
     // `statusCaption` reads the status window's current caption, which is
     // never closed.
     ForeignWindowSweep(WindowSystem& windows, std::function<std::string()> statusCaption);
 
-    // Records the titles of all titled top-level windows (the baseline).
+    // Records the titles of all titled top-level windows (the baseline) and
+    // the numbers of all top-level windows, titled or not.
     void SnapshotWindows();
 
     // Records the titles again and asks each window whose title is foreign to
-    // close, sparing the baseline, titles containing "GDI+" and the status
-    // window. Before the first snapshot it records and closes nothing: every
-    // window, the program's own main window included, would look foreign.
+    // close, sparing the baseline's titles and windows, titles containing
+    // "GDI+" and the status window. Before the first snapshot it records and
+    // closes nothing: every window, the program's own main window included,
+    // would look foreign.
     void CloseForeignWindows();
 
     // The tables; each holds the titles of its latest enumeration in entries
@@ -33,13 +39,22 @@ public:
     int CurrentCount = 0;
     bool SnapshotMode = false;
 
+    // The windows of the latest snapshot that are still there. A window that
+    // is gone is forgotten at the next check, as the X server may give its
+    // number to a new window.
+    WindowSystem::WindowSet BaselineWindows;
+
 private:
-    // Reads the titles of all top-level windows and records each titled one.
-    void EnumerateWindows();
-    void RecordWindowTitle(const std::string& title);
+    // Reads the titles of all top-level windows, records each titled one and
+    // returns all the windows read.
+    std::vector<WindowId> EnumerateWindows();
+    void RecordWindowTitle(WindowId window, const std::string& title);
     bool InBaseline(const std::string& title) const;
+    void ForgetGoneWindows(const std::vector<WindowId>& listed);
     void CloseWindowByTitle(const std::string& title);
 
     WindowSystem& windows_;
     std::function<std::string()> statusCaption_;
+    // The window of each entry of CurrentTitles.
+    std::vector<WindowId> currentWindows_;
 };

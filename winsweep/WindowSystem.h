@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // The desktop's window manager as the foreign-window sweep sees it: the
@@ -10,6 +11,7 @@
 class WindowSystem {
 public:
     using WindowId = std::uint32_t;
+    using WindowSet = std::unordered_set<WindowId>;
 
     virtual ~WindowSystem() = default;
 
@@ -21,8 +23,13 @@ public:
     // title or whose title cannot be read.
     virtual std::vector<std::string> TitlesOf(const std::vector<WindowId>& windows) = 0;
 
-    // The first top-level window whose title, cut the same way, is `title`.
-    virtual std::optional<WindowId> FindWindowByTitle(const std::string& title) = 0;
+    // The first top-level window whose title, cut the same way, is `title`,
+    // passing over the windows in `spared`.
+    virtual std::optional<WindowId> FindWindowByTitle(const std::string& title,
+                                                      const WindowSet& spared) = 0;
+
+    // Those of `windows` that are no longer windows of the desktop.
+    virtual std::vector<WindowId> GoneOf(const std::vector<WindowId>& windows) = 0;
 
     // Asks the window to close the way desktop programs expect; a window that
     // does not take such requests is left alone. Nothing is waited for.

@@ -63,7 +63,9 @@ public:
 
     std::vector<WindowId> TopLevelWindows() override;
     std::vector<std::string> TitlesOf(const std::vector<WindowId>& windows) override;
-    std::optional<WindowId> FindWindowByTitle(const std::string& title) override;
+    std::optional<WindowId> FindWindowByTitle(const std::string& title,
+                                              const WindowSet& spared) override;
+    std::vector<WindowId> GoneOf(const std::vector<WindowId>& windows) override;
     void AskToClose(WindowId window) override;
 
 private:
@@ -135,12 +137,15 @@ std::string X11WindowSystem::DecodeWmName(const xcb_get_property_reply_t* reply)
     return {};
 }
 
-std::optional<WindowSystem::WindowId> X11WindowSystem::FindWindowByTitle(const std::string& title) {
+std::optional<WindowSystem::WindowId> X11WindowSystem::FindWindowByTitle(const std::string& title,
+                                                                         const WindowSet& spared) {
     const std::string wanted = CutTitle(title);
     if (wanted.empty()) {
         return std::nullopt;
     }
-    const std::vector<WindowId> windows = TopLevelWindows();
+    // Spared windows are passed over before their titles are even asked for.
+    std::vector<WindowId> windows = TopLevelWindows();
+    std::erase_if(windows, [&spared](WindowId window) { return spared.count(window) != 0; });
     const std::vector<std::string> titles = TitlesOf(windows);
     for (std::size_t i = 0; i < windows.size(); ++i) {
         if (titles[i] == wanted) {
@@ -148,6 +153,25 @@ std::optional<WindowSystem::WindowId> X11WindowSystem::FindWindowByTitle(const s
         }
     }
     return std::nullopt;
+}
+
+std::vector<WindowSystem::WindowId> X11WindowSystem::GoneOf(const std::vector<WindowId>& windows) {
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (const WindowId window : windows) {
+        cookies.push_back(xcb_get_window_attributes(c(), window));
+    }
+    std::vector<WindowId> gone;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        xcb_generic_error_t* error = nullptr;
+        const XReply<xcb_get_window_attributes_reply_t> reply(
+            xcb_get_window_attributes_reply(c(), cookies[i], &error));
+        const XReply<xcb_generic_error_t> dropped(error);
+        if (!reply) {
+            gone.push_back(windows[i]);
+        }
+    }
+    return gone;
 }
 
 bool X11WindowSystem::TakesDeleteRequests(xcb_window_t window) {

@@ -165,6 +165,34 @@ xcb_window_t TestDisplay::TopLevelOf(xcb_window_t window) {
     }
 }
 
+void TestDisplay::Raise(xcb_window_t window, xcb_window_t other) {
+    // Under a window manager the request goes to it, which restacks the frame.
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(Connection(), window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    Sync();
+    QDeadlineTimer deadline(DeadlineMilliseconds);
+    while (!IsAbove(window, other)) {
+        if (deadline.hasExpired()) {
+            throw std::runtime_error("a test window was not raised");
+        }
+        QTest::qWait(10);
+    }
+}
+
+bool TestDisplay::IsAbove(xcb_window_t window, xcb_window_t other) {
+    const xcb_window_t upper = TopLevelOf(window);
+    const xcb_window_t lower = TopLevelOf(other);
+    const Owned<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(Connection(), xcb_query_tree(Connection(), screen_->root), nullptr));
+    if (!tree || upper == lower) {
+        return false;
+    }
+    // The root lists its children bottom to top.
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const xcb_window_t* end = children + xcb_query_tree_children_length(tree.get());
+    return std::find(std::find(children, end, lower), end, upper) != end;
+}
+
 void TestDisplay::WaitUntilFramed(xcb_window_t window) {
     const xcb_atom_t wmState = Atom("WM_STATE");
     QDeadlineTimer deadline(DeadlineMilliseconds);

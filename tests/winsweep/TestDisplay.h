@@ -41,6 +41,9 @@ public:
     bool Exists(xcb_window_t window);
     // The window manager's frame around `window`, or the window itself.
     xcb_window_t TopLevelOf(xcb_window_t window);
+    // Raises `window` as its client would and waits (with a deadline) until
+    // it stands above `other` (through their frames, under a window manager).
+    void Raise(xcb_window_t window, xcb_window_t other);
 
     // Waits (with a deadline) until at least `expected` close requests have
     // come in, then makes sure every request sent so far has arrived, and
@@ -58,6 +61,7 @@ private:
     xcb_window_t Create(xcb_window_t parent, const WindowSpec& spec);
     bool HasProperty(xcb_window_t window, xcb_atom_t property);
     void WaitUntilFramed(xcb_window_t window);
+    bool IsAbove(xcb_window_t window, xcb_window_t other);
     bool ManagesAnyOf(const std::vector<xcb_window_t>& windows);
     void CollectEvents(std::map<xcb_window_t, int>& requests);
 

@@ -25,6 +25,7 @@ enum class Do {
     OpenLatin1,
     OpenUntitled,
     Rename,
+    RaiseOver,
     Destroy,
     Caption,
     Snapshot,
@@ -34,7 +35,7 @@ enum class Do {
 struct Step {
     Do what;
     std::string window = {}; // the test's name for a window
-    std::string text = {};   // a title or a caption
+    std::string text = {};   // a title, a caption, or the window to raise over
 };
 
 struct SweepCase {
@@ -60,9 +61,26 @@ const std::vector<SweepCase> Cases = {
       {Do::Check},
       {Do::Check}},
      {{"A", 0}, {"B", 0}}},
-    {"renamed_window_counts_as_new",
-     {{Do::Open, "A", "Alpha"}, {Do::Snapshot}, {Do::Rename, "A", "Alpha (2)"}, {Do::Check}},
-     {{"A", 1}}},
+    {"window_present_at_start_spared_whatever_its_title",
+     {{Do::Open, "A", "Alpha"},
+      {Do::OpenUntitled, "B"},
+      {Do::Snapshot},
+      {Do::Rename, "A", "Alpha (2)"},
+      {Do::Rename, "B", "Named later"},
+      {Do::Check},
+      {Do::Rename, "A", "Alpha (3)"},
+      {Do::Check}},
+     {{"A", 0}, {"B", 0}}},
+    // The user's window is above the new one, so the look-up by title would
+    // find it first.
+    {"new_window_with_a_user_windows_new_title_asked_not_the_user_window",
+     {{Do::Open, "A", "Gelen kutusu (1)"},
+      {Do::Snapshot},
+      {Do::Open, "B", "Gelen kutusu (2)"},
+      {Do::Rename, "A", "Gelen kutusu (2)"},
+      {Do::RaiseOver, "A", "B"},
+      {Do::Check}},
+     {{"A", 0}, {"B", 1}}},
     {"new_window_with_recorded_title_spared",
      {{Do::Open, "A", "Alpha"}, {Do::Snapshot}, {Do::Open, "B", "Alpha"}, {Do::Check}},
      {{"A|B", 0}}},
@@ -148,6 +166,9 @@ protected:
             display.SetTitle(windows.at(step.window), step.text,
                              TestDisplay::TitleProperty::NetWmName);
             break;
+        case Do::RaiseOver:
+            RaiseOver(windows.at(step.window), windows.at(step.text));
+            break;
         case Do::Destroy:
             display.Destroy(windows.at(step.window));
             break;
@@ -162,6 +183,15 @@ protected:
             sweep.CloseForeignWindows();
             break;
         }
+    }
+
+    void RaiseOver(xcb_window_t window, xcb_window_t other) {
+        display.Raise(window, other);
+        const std::vector<WindowSystem::WindowId> listed = windowSystem->TopLevelWindows();
+        const auto position = [&listed](xcb_window_t id) {
+            return std::find(listed.begin(), listed.end(), id) - listed.begin();
+        };
+        EXPECT_LT(position(window), position(other)) << "the raised window is listed first";
     }
 
     void Open(const std::string& name, const TestDisplay::WindowSpec& spec) {
@@ -217,5 +247,26 @@ TEST_P(X11Sweep, AsksExactlyTheForeignWindowsToClose) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, X11Sweep, ::testing::ValuesIn(Cases),
                          [](const auto& info) { return info.param.name; });
+
+// The server gives the numbers of a program that has ended to the next
+// program that connects, so the first window of that one can carry the
+// number of a window that was on the desktop at Start.
+TEST(X11SweepOfUserWindows, NumberOfAnEndedProgramsWindowSparesNoNewWindow) {
+    const auto windowSystem = ConnectX11WindowSystem();
+    ASSERT_TRUE(windowSystem);
+    ForeignWindowSweep sweep(*windowSystem, [] { return StatusCaption; });
+    auto program = std::make_unique<TestDisplay>();
+    const xcb_window_t editor = program->Open({"Metin düzenleyici"});
+    sweep.SnapshotWindows();
+
+    program.reset();
+    sweep.CloseForeignWindows();
+    TestDisplay next;
+    const xcb_window_t popUp = next.Open({"Açılır pencere"});
+    ASSERT_EQ(popUp, editor) << "the server gave the new window a number of its own";
+    sweep.CloseForeignWindows();
+
+    EXPECT_EQ(next.TakeCloseRequests(1)[popUp], 1);
+}
 
 } // namespace

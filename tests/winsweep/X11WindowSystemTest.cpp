@@ -67,7 +67,7 @@ TEST_P(X11Titles, ReadsTheTitleAsUtf8CutTo99Characters) {
     ASSERT_TRUE(windows);
     EXPECT_EQ(windows->TitlesOf({window}), std::vector<std::string>{titleCase.expected});
     if (!titleCase.expected.empty()) {
-        EXPECT_EQ(windows->FindWindowByTitle(titleCase.expected), window);
+        EXPECT_EQ(windows->FindWindowByTitle(titleCase.expected, {}), window);
     }
 }
 
@@ -97,8 +97,10 @@ TEST(X11WindowList, ListsEveryTopLevelWindowTopmostFirstByItsClientWindow) {
     // Of two windows with one title, the one higher up is found: a window
     // created later lies above its older siblings, framed or not.
     const xcb_window_t twin = display.Open({"Lower", false});
-    EXPECT_EQ(windows->FindWindowByTitle("Lower"), twin);
-    EXPECT_EQ(windows->FindWindowByTitle("Nowhere"), std::nullopt);
+    EXPECT_EQ(windows->FindWindowByTitle("Lower", {}), twin);
+    EXPECT_EQ(windows->FindWindowByTitle("Lower", {twin}), lower);
+    EXPECT_EQ(windows->FindWindowByTitle("Lower", {twin, lower}), std::nullopt);
+    EXPECT_EQ(windows->FindWindowByTitle("Nowhere", {}), std::nullopt);
 }
 
 TEST(X11WindowList, ClientInsideAnUnlistedFrameStandsForIt) {
@@ -117,17 +119,19 @@ TEST(X11WindowList, ClientInsideAnUnlistedFrameStandsForIt) {
     EXPECT_EQ(std::count(listed.begin(), listed.end(), client), 1);
     EXPECT_EQ(std::count(listed.begin(), listed.end(), frame), 0);
     EXPECT_EQ(std::count(listed.begin(), listed.end(), decoration), 0);
-    EXPECT_EQ(windows->FindWindowByTitle("Framed client"), client);
-    EXPECT_EQ(windows->FindWindowByTitle("Decoration"), std::nullopt);
+    EXPECT_EQ(windows->FindWindowByTitle("Framed client", {}), client);
+    EXPECT_EQ(windows->FindWindowByTitle("Decoration", {}), std::nullopt);
 }
 
 TEST(X11WindowList, VanishedWindowsReadAsUntitledAndAreLeftAlone) {
     TestDisplay display;
     const xcb_window_t window = display.Open({"Short-lived"});
+    const xcb_window_t lasting = display.Open({"Lasting"});
     display.Destroy(window);
     const auto windows = ConnectX11WindowSystem();
     ASSERT_TRUE(windows);
     EXPECT_EQ(windows->TitlesOf({window}), std::vector<std::string>{""});
+    EXPECT_EQ(windows->GoneOf({lasting, window}), std::vector<WindowSystem::WindowId>{window});
     windows->AskToClose(window);
     // The connection is still good after the server's complaint about it.
     EXPECT_FALSE(windows->TopLevelWindows().empty());
@@ -136,14 +140,12 @@ TEST(X11WindowList, VanishedWindowsReadAsUntitledAndAreLeftAlone) {
 TEST(X11CloseRequest, WindowWithoutDeleteProtocolIsNeverTouched) {
     TestDisplay stubborn;
     TestDisplay polite;
-    const xcb_window_t plain = stubborn.Open({"Plain client", true, false});
-    const xcb_window_t modern = polite.Open({"Modern client"});
     const auto windows = ConnectX11WindowSystem();
     ASSERT_TRUE(windows);
     ForeignWindowSweep sweep(*windows, [] { return std::string("İşlem Durum Penceresi"); });
     sweep.SnapshotWindows();
-    stubborn.SetTitle(plain, "Plain client, renamed", TestDisplay::TitleProperty::NetWmName);
-    polite.SetTitle(modern, "Modern client, renamed", TestDisplay::TitleProperty::NetWmName);
+    const xcb_window_t plain = stubborn.Open({"Plain client", true, false});
+    const xcb_window_t modern = polite.Open({"Modern client"});
 
     sweep.CloseForeignWindows();
     sweep.CloseForeignWindows();
