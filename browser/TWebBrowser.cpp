@@ -83,7 +83,7 @@ void TWebBrowser::StartLoading(const QUrl& url) {
 
 QString TWebBrowser::LocationURL() const {
     const QUrl url = view_->url();
-    return url.isEmpty() ? QStringLiteral("about:blank") : url.toString();
+    return url.isEmpty() ? QString(BlankPage) : url.toString();
 }
 
 void TWebBrowser::LoadStarted() {
