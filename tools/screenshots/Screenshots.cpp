@@ -3,6 +3,7 @@
 // a virtual X server with a window manager (scripts/screenshots.sh does).
 #include "app/Unit1.h"
 #include "browser/EngineSetup.h"
+#include "common/ApplicationName.h"
 #include "status/Unit2.h"
 #include "tests/support/TestHttpServer.h"
 
@@ -47,7 +48,7 @@ template <typename Condition> bool WaitFor(Condition condition, int timeoutMs) {
 int main(int argc, char** argv) {
     PrepareBrowserEngine();
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Sayfoto"));
+    QApplication::setApplicationName(ApplicationName);
     const QString outputFolder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
 
     TestHttpServer server;
