@@ -18,18 +18,9 @@ TJvLabel::TJvLabel(QWidget* owner) : QLabel(owner) {
     setAutoFillBackground(true);
 }
 
-void TJvLabel::SetAutoSize(bool value) {
-    m_autoSize = value;
-    if (m_autoSize) {
-        adjustSize();
-    }
-}
-
 void TJvLabel::SetCaption(const QString& caption) {
     setText(caption);
-    if (m_autoSize) {
-        adjustSize();
-    }
+    adjustSize();
 }
 
 void TJvLabel::Click() {
@@ -40,7 +31,7 @@ void TJvLabel::Click() {
 
 void TJvLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange && m_autoSize) {
+    if (event->type() == QEvent::FontChange) {
         adjustSize();
     }
 }

@@ -28,10 +28,7 @@ public:
     // The normal font, kept here while the label is hot.
     const TFont& SavedFont() const { return m_savedFont; }
 
-    // With AutoSize (the default) the label takes its text's size whenever
-    // its caption or font changes.
-    bool AutoSize() const { return m_autoSize; }
-    void SetAutoSize(bool value);
+    // The label takes its text's size whenever its caption or font changes.
     void SetCaption(const QString& caption);
 
     // A left-button press and release on the label comes here.
@@ -51,6 +48,5 @@ private:
     TFont m_savedFont;
     QColor m_savedHintColor;
     bool m_mouseOver = false;
-    bool m_autoSize = true;
     bool m_leftPressed = false;
 };

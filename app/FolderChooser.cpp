@@ -1,5 +1,7 @@
 #include "app/FolderChooser.h"
 
+#include "app/FramePlacement.h"
+
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -41,7 +43,9 @@ int CenterBrowseDialog(QWidget* dialog, QEvent::Type event) {
     }
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect workArea = screen != nullptr ? screen->availableGeometry() : QRect();
-    dialog->move(CenteredDialogPosition(workArea, dialog->frameGeometry().size()));
+    // Centred by its outer size, frame included, as it is about to show.
+    const QMargins frame = FrameMargins(*dialog);
+    MoveFrameTo(*dialog, CenteredDialogPosition(workArea, dialog->size().grownBy(frame)), frame);
     dialog->update();
     return 0;
 }

@@ -18,12 +18,13 @@ class QWidget;
 QString BrowseForFolder(const QString& prompt, quint32 flags, QWidget* owner = nullptr);
 
 // The folder dialog's event callback: on the dialog's first show it moves the
-// dialog to CenteredDialogPosition on the primary screen's work area, keeping
-// its size. Every other event leaves it alone. Always returns 0.
+// dialog's frame to CenteredDialogPosition of its outer size on the primary
+// screen's work area, keeping its size. Every other event leaves it alone.
+// Always returns 0.
 int CenterBrowseDialog(QWidget* dialog, QEvent::Type event);
 
-// Where the dialog goes: half the work area's size less half the dialog's
-// size, each halved on its own with the remainder dropped. The work area's
+// Where the dialog's frame goes: half the work area's size less half the
+// dialog's outer size, each halved on its own with the remainder dropped. The work area's
 // left and top offsets are deliberately not added.
 QPoint CenteredDialogPosition(const QRect& workArea, const QSize& dialogSize);
 

@@ -1,7 +1,9 @@
 // Sayfoto: thumbnails of web pages in a batch.
 #include "app/SandboxCheck.h"
+#include "app/ToolkitTranslations.h"
 #include "app/Unit1.h"
 #include "browser/EngineSetup.h"
+#include "common/ApplicationName.h"
 #include "status/Unit2.h"
 
 #include <QApplication>
@@ -20,7 +22,8 @@ int main(int argc, char** argv) {
     }
     PrepareBrowserEngine();
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Sayfoto"));
+    QApplication::setApplicationName(ApplicationName);
+    LoadToolkitTranslations(application);
 
     TForm2 Form2;
     Form2.setAttribute(Qt::WA_QuitOnClose, false); // closing the main window ends the program

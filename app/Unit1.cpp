@@ -3,9 +3,11 @@
 #include "about/AboutPage.h"
 #include "app/DefaultAddresses.h"
 #include "app/FolderChooser.h"
+#include "app/FramePlacement.h"
 #include "browser/TWebBrowser.h"
 #include "common/AddressList.h"
 #include "common/ErrorBox.h"
+#include "common/MainTabs.h"
 #include "run/BatchRun.h"
 #include "status/Unit2.h"
 #include "winsweep/ForeignWindowSweep.h"
@@ -26,7 +28,8 @@
 namespace {
 // The tab pages at the initial (and smallest) window size.
 constexpr QSize TabPageSize(784, 545);
-constexpr int AboutTab = 2;
+// Room between a caption's right end and the field it names.
+constexpr int CaptionGap = 3;
 
 QFont WindowFont() {
     QFont font = QApplication::font();
@@ -63,13 +66,25 @@ QLabel* MakeMarginPanel(QWidget* parent) {
     return panel;
 }
 
+// The caption of a field: placed at its designed spot, and where the system's
+// face is wider than the design's, it grows to the left so that it still ends
+// before the field, colon included.
+QLabel* MakeFieldCaption(QWidget* parent, const QString& caption, QPoint at, QLineEdit* field) {
+    QLabel* label = MakeLabel(parent, caption, at.x(), at.y());
+    const int rightEnd = field->x() - CaptionGap;
+    if (label->geometry().right() >= rightEnd) {
+        label->move(rightEnd - label->width(), at.y());
+    }
+    label->setBuddy(field); // names the field for screen readers
+    return label;
+}
+
 // One row of the size group: its caption, the field and "pixels" after it.
 QLineEdit* MakeSizeField(QWidget* group, const QString& caption, QPoint captionAt, int top,
                          const QString& text, const QString& hint) {
-    QLabel* label = MakeLabel(group, caption, captionAt.x(), captionAt.y());
     auto* field = new QLineEdit(text, group);
-    label->setBuddy(field); // names the field for screen readers
     field->setGeometry(81, top, 40, 21);
+    MakeFieldCaption(group, caption, captionAt, field);
     field->setToolTip(hint);
     MakeLabel(group, QStringLiteral("pixels"), 125, top + 4);
     return field;
@@ -171,10 +186,9 @@ void TForm1::BuildAddressGroup() {
 void TForm1::BuildFolderGroup() {
     GroupBox3 = new QGroupBox(QStringLiteral("Thumbnail klasoru "), TabSheet2);
     GroupBox3->setGeometry(1, 433, 291, 88);
-    QLabel* folderLabel = MakeLabel(GroupBox3, QStringLiteral("Klasor :"), 12, 29);
     Edit3 = new QLineEdit(GroupBox3);
-    folderLabel->setBuddy(Edit3); // names the field for screen readers
     Edit3->setGeometry(50, 26, 228, 21);
+    MakeFieldCaption(GroupBox3, QStringLiteral("Klasor :"), QPoint(12, 29), Edit3);
     Edit3->setEnabled(false); // filled only by the folder chooser
     Button2 = MakeButton(GroupBox3, QStringLiteral("Gözat..."), QRect(217, 51, 62, 26));
     MakeStepBadge(GroupBox3, QStringLiteral("2"), 200, 53);
@@ -228,8 +242,9 @@ void TForm1::showEvent(QShowEvent* event) {
     if (!shownBefore_) {
         shownBefore_ = true;
         CorrectTabPageSize();
-        const QRect desktop = screen()->availableGeometry();
-        move(desktop.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+        // Centred by its outer size, frame included, before it is mapped.
+        const QMargins frame = FrameMargins(*this);
+        MoveFrameTo(*this, CentredIn(screen()->availableGeometry(), size().grownBy(frame)), frame);
     }
     FormShow();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1String>
 #include <QString>
 #include <functional>
 
@@ -13,6 +14,8 @@ public:
     // ReadyState once the page has stopped loading (successfully or not).
     static constexpr int ReadyStateComplete = 4;
     static constexpr int ReadyStateLoading = 1;
+    // The empty page the browser shows between runs.
+    static constexpr QLatin1String BlankPage{"about:blank"};
 
     virtual ~BrowserControl() = default;
 
@@ -21,7 +24,7 @@ public:
     // script) loads a page that says so.
     virtual void Navigate(const QString& address) = 0;
 
-    // The address of the page shown; "about:blank" for the blank page.
+    // The address of the page shown; BlankPage for the blank page.
     virtual QString LocationURL() const = 0;
 
     virtual int ReadyState() const = 0;

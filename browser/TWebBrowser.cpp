@@ -56,7 +56,7 @@ int TWebBrowser::ReadyState() const {
 
 QString TWebBrowser::LocationURL() const {
     const QUrl url = view_->url();
-    return url.isEmpty() ? QStringLiteral("about:blank") : url.toString();
+    return url.isEmpty() ? QString(BlankPage) : url.toString();
 }
 
 void TWebBrowser::Navigate(const QString& address) {

@@ -130,7 +130,11 @@ Bitmap ReadBmpFile(const std::string& path) {
     const bool bottomUp = height > 0;
     const int rows = bottomUp ? height : -height;
     const std::uint64_t stride = RowStride(static_cast<std::uint64_t>(width), depth);
+    // A row longer than the file cannot be in it, whatever the height says:
+    // a picture of no rows and a huge width would otherwise have a row of
+    // that width allocated before anything is read.
     if (!Bitmap::IsValidSize(width, rows) || pixelOffset < FileHeaderSize + infoSize ||
+        stride > static_cast<std::uint64_t>(fileSize) ||
         pixelOffset + stride * static_cast<std::uint64_t>(rows) >
             static_cast<std::uint64_t>(fileSize) ||
         std::fseek(file.get(), static_cast<long>(pixelOffset), SEEK_SET) != 0) {

@@ -41,9 +41,6 @@ void ShrinkBitmap(const Bitmap& source, Bitmap& destination, int width, int heig
     report.SetProgressMax(height - 1);
     report.SetActivityText(QStringLiteral("Thumbnail oluşturuluyor..."));
     float accY = 0.0f;
-    if (height - 1 < 0) {
-        return;
-    }
 
     BoxFilter filter(source, width, stepX);
     for (int row = 0; row < height; ++row) {

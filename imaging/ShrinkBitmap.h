@@ -24,9 +24,6 @@ public:
     virtual void SettleUI() = 0;
 };
 
-// The integer part of x plus one when its fraction is at least 0.5.
-int RoundHalfUp(double x);
-
 // Shrinks (or enlarges) `source` into `destination` of width x height with a
 // box filter: every destination pixel is the rounded average of an inclusive
 // box of source pixels whose bounds follow single-precision accumulators.

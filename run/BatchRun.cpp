@@ -4,6 +4,7 @@
 #include "common/AddressList.h"
 #include "common/Error.h"
 #include "common/ErrorBox.h"
+#include "common/MainTabs.h"
 #include "common/SettleUI.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/ShrinkBitmap.h"
@@ -21,7 +22,6 @@
 #include <cstdio>
 
 namespace {
-constexpr int BrowserTab = 1;
 constexpr int PauseBeforeNextPageMs = 500;
 
 // The blank page is what the browser shows between runs, and a run never
@@ -37,6 +37,11 @@ QString AddressToLoad(const QString& listed) {
 
 BatchRun::BatchRun(const RunControls& controls) : controls_(controls) {
     controls_.Form2->OnClosed = [this] { runActive_ = false; };
+}
+
+// The status window outlives the run; closed later, it must not call into it.
+BatchRun::~BatchRun() {
+    controls_.Form2->OnClosed = nullptr;
 }
 
 void BatchRun::Button1Click() {
@@ -92,7 +97,7 @@ void BatchRun::ShowLoadingProgress(int Progress, int ProgressMax) {
 
 bool BatchRun::PageIsComplete(int Progress, int ProgressMax) const {
     return !PageBusy && runActive_ && Progress == 0 && ProgressMax == 0 &&
-           controls_.WebBrowser1->LocationURL() != QLatin1String("about:blank") &&
+           controls_.WebBrowser1->LocationURL() != BrowserControl::BlankPage &&
            controls_.WebBrowser1->ReadyState() == BrowserControl::ReadyStateComplete;
 }
 

@@ -29,6 +29,7 @@ struct RunControls {
 class BatchRun {
 public:
     explicit BatchRun(const RunControls& controls);
+    ~BatchRun();
 
     // The Start button.
     void Button1Click();

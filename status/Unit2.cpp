@@ -2,6 +2,7 @@
 
 #include "browser/BrowserControl.h"
 #include "common/ErrorBox.h"
+#include "common/MainTabs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,6 +14,9 @@
 #include <algorithm>
 
 namespace {
+// Where the window's outer top-left corner goes whenever it is shown.
+constexpr QPoint ScreenPosition(35, 70);
+
 // The labels size themselves to their text up to the preview's frame.
 constexpr int LabelWidth = 306;
 
@@ -50,12 +54,18 @@ TForm2::TForm2()
     ProgressBar1->setTextVisible(false);
     SetProgressMax(100);
     SetProgress(0);
+    // Moved before its native window exists, the position is taken as the
+    // frame's: a window manager puts the frame's corner there from the first
+    // show on. Moved later, before the frame is known, the window itself
+    // would land there and its frame would stand above and left of it.
+    move(ScreenPosition);
 }
 
 void TForm2::Bind(QWidget* mainWindow, QTabWidget* mainTabs, BrowserControl* browser) {
     Form1 = mainWindow;
     PageControl1 = mainTabs;
     WebBrowser1 = browser;
+    browserWindow_ = browser != nullptr ? &browser->Window() : nullptr;
 }
 
 void TForm2::SetProgressMax(int maximum) {
@@ -89,18 +99,19 @@ void TForm2::FormShow() {
         Form1->setWindowState(Form1->windowState() | Qt::WindowMaximized);
         Form1->setEnabled(false);
     }
-    move(35, 70);
+    move(ScreenPosition);
 }
 
 void TForm2::FormClose() {
     if (Form1 != nullptr) {
         Form1->setEnabled(true);
-        Form1->setWindowState(Form1->windowState() & ~Qt::WindowMaximized);
+        // Normal, whether the run maximised it or the user minimised it since.
+        Form1->setWindowState(Form1->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
     }
-    if (WebBrowser1 != nullptr) {
-        WebBrowser1->Navigate(QStringLiteral("about:blank"));
+    if (browserWindow_ != nullptr) {
+        WebBrowser1->Navigate(BrowserControl::BlankPage);
     }
     if (PageControl1 != nullptr) {
-        PageControl1->setCurrentIndex(0);
+        PageControl1->setCurrentIndex(SettingsTab);
     }
 }

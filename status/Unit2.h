@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -19,7 +20,8 @@ public:
     TForm2();
 
     // The main window that this window puts into and out of its capture
-    // posture, its tab set and its browser.
+    // posture, its tab set and its browser. Should one of them go first, this
+    // window leaves it alone.
     void Bind(QWidget* mainWindow, QTabWidget* mainTabs, BrowserControl* browser);
 
     // The progress bar as the run sets it: a maximum, then a position within it.
@@ -46,8 +48,11 @@ private:
     void FormShow();
     void FormClose();
 
-    QWidget* Form1 = nullptr;
-    QTabWidget* PageControl1 = nullptr;
+    QPointer<QWidget> Form1;
+    QPointer<QTabWidget> PageControl1;
     BrowserControl* WebBrowser1 = nullptr;
+    // The browser's window, which goes with the browser: while it is there,
+    // so is WebBrowser1.
+    QPointer<QWidget> browserWindow_;
     int progressMax_ = 0;
 };

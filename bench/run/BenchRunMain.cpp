@@ -10,6 +10,7 @@
 
 #include "app/Unit1.h"
 #include "browser/EngineSetup.h"
+#include "common/ApplicationName.h"
 #include "run/BatchRun.h"
 #include "status/Unit2.h"
 #include "tests/support/MessageBoxWatcher.h"
@@ -68,7 +69,7 @@ int JpegsIn(const QString& folder) {
 int main(int argc, char** argv) {
     PrepareBrowserEngine();
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Sayfoto"));
+    QApplication::setApplicationName(ApplicationName);
     const Options options = ReadOptions(application);
 
     TestHttpServer server;

@@ -1,31 +1,20 @@
 // How long one check takes on a busy desktop: every window is in the
 // snapshot, so the check reads the whole window list and closes nothing.
 #include "winsweep/ForeignWindowSweep.h"
+#include "winsweep/X11Reply.h"
 #include "winsweep/X11WindowSystem.h"
 
 #include <benchmark/benchmark.h>
-#include <xcb/xcb.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* block) const { std::free(block); }
-};
-template <typename T> using Owned = std::unique_ptr<T, FreeDeleter>;
-
-struct Disconnect {
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
-
 xcb_atom_t Atom(xcb_connection_t* connection, const std::string& name) {
-    const Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+    const XReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         connection,
         xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
         nullptr));
@@ -33,7 +22,7 @@ xcb_atom_t Atom(xcb_connection_t* connection, const std::string& name) {
 }
 
 bool HasProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
-    const Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+    const XReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection,
         xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
         nullptr));
@@ -81,7 +70,7 @@ private:
         }
     }
 
-    std::unique_ptr<xcb_connection_t, Disconnect> connection_;
+    XConnection connection_;
     std::vector<xcb_window_t> windows_;
 };
 

@@ -1,14 +1,19 @@
 // The main window's layout, defaults and captions.
+#include "app/FramePlacement.h"
 #include "app/Unit1.h"
 #include "common/AddressList.h"
+#include "common/MainTabs.h"
 #include "status/Unit2.h"
 
+#include "tests/support/ScreenFrame.h"
 #include "tests/support/WaitUntil.h"
 #include <QAccessible>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextCursor>
@@ -31,7 +36,7 @@ TEST_F(MainWindow, StartsOnTheAboutTabWithTabPagesOfTheDesignedSize) {
     EXPECT_EQ(form1.PageControl1->tabText(0), "Sayfoto");
     EXPECT_EQ(form1.PageControl1->tabText(1), "Tara");
     EXPECT_EQ(form1.PageControl1->tabText(2), "Hakkında");
-    EXPECT_EQ(form1.PageControl1->currentIndex(), 2);
+    EXPECT_EQ(form1.PageControl1->currentIndex(), AboutTab);
     ASSERT_TRUE(WaitUntil([&] { return form1.TabSheet3->size() == QSize(784, 545); }))
         << form1.TabSheet3->width() << "x" << form1.TabSheet3->height();
     EXPECT_EQ(form1.minimumSize(), form1.size());
@@ -58,6 +63,62 @@ TEST_F(MainWindow, SettingsPageHoldsItsControlsAndDefaults) {
     EXPECT_EQ(form1.GroupBox3->geometry(), QRect(1, 433, 291, 88));
     EXPECT_EQ(form1.GroupBox1->geometry(), QRect(302, 433, 168, 89));
     EXPECT_EQ(form1.GroupBox2->title(), " Adresler ");
+}
+
+// The system's face is wider than the design's: every caption still shows
+// whole, colon included, and no field covers any part of it.
+TEST_F(MainWindow, CaptionsShowWholeAndNoFieldCoversThem) {
+    form1.PageControl1->setCurrentIndex(SettingsTab);
+    form1.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form1));
+    QWidget* page = form1.TabSheet2;
+    const auto onPage = [page](const QWidget* widget) {
+        return QRect(widget->mapTo(page, QPoint(0, 0)), widget->size());
+    };
+    QList<const QWidget*> fields{form1.Memo1};
+    for (const QWidget* field : page->findChildren<QLineEdit*>()) {
+        fields.append(field);
+    }
+    for (const QWidget* button : page->findChildren<QPushButton*>()) {
+        fields.append(button);
+    }
+    ASSERT_EQ(fields.size(), 7);
+
+    QStringList captions;
+    for (const QLabel* label : page->findChildren<QLabel*>()) {
+        for (const QWidget* field : fields) {
+            EXPECT_FALSE(onPage(label).intersects(onPage(field)))
+                << label->text().toStdString() << " under " << field->metaObject()->className();
+        }
+        if (label->text().size() > 1) { // not a step badge or a margin panel
+            captions.append(label->text());
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                << label->text().toStdString();
+            EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry()))
+                << label->text().toStdString();
+        }
+    }
+    captions.sort();
+    EXPECT_EQ(captions, QStringList({"Genişlik :", "Klasor :", "Yükseklik :", "pixels", "pixels"}));
+}
+
+// Centred on the work area by its outer rectangle: under a window manager the
+// frame, without one the window itself.
+TEST_F(MainWindow, OpensCentredByItsOuterRectangle) {
+    form1.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form1));
+    const QRect outer = OuterRectangleOnScreen(form1);
+    const QRect workArea = form1.screen()->availableGeometry();
+    EXPECT_EQ(outer.topLeft(), CentredIn(workArea, outer.size()))
+        << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
+    // The toolkit comes to the same outer rectangle once it has seen the frame.
+    EXPECT_TRUE(WaitUntil([&] { return form1.frameGeometry() == outer; }, 5000));
+}
+
+TEST(CentredInTest, DropsTheRemainderOfAnOddDifference) {
+    EXPECT_EQ(CentredIn(QRect(0, 0, 1280, 1024), QSize(802, 627)), QPoint(239, 198));
+    EXPECT_EQ(CentredIn(QRect(0, 0, 1280, 1024), QSize(800, 600)), QPoint(240, 212));
+    EXPECT_EQ(CentredIn(QRect(60, 30, 1220, 994), QSize(801, 601)), QPoint(269, 226));
 }
 
 TEST_F(MainWindow, CaptionCountsAddressesWithDashOnShowAndColonOnEdit) {

@@ -95,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadBmpCase{"ShortPixelArea", [](Bytes& b) { b.resize(b.size() - 5); }},
         BadBmpCase{"AbsurdSize", [](Bytes& b) { Put32(b, 18, 100000), Put32(b, 22, 100000); }},
         BadBmpCase{"LargeSizeTinyFile", [](Bytes& b) { Put32(b, 18, 20000), Put32(b, 22, 20000); }},
+        BadBmpCase{"NoRowsHugeWidth", [](Bytes& b) { Put32(b, 18, 0x10000000), Put32(b, 22, 0); }},
         BadBmpCase{"OffsetPastEnd", [](Bytes& b) { Put32(b, 10, 0xfffffff0u); }},
         BadBmpCase{"NegativeWidth", [](Bytes& b) { Put32(b, 18, static_cast<std::uint32_t>(-4)); }},
         BadBmpCase{"LowestHeight", [](Bytes& b) { Put32(b, 22, 0x80000000u); }},

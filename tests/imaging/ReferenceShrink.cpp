@@ -1,5 +1,6 @@
 #include "ReferenceShrink.h"
 
+#include "imaging/BoxFilter.h"
 #include "imaging/ShrinkBitmap.h"
 
 #include <cstdint>

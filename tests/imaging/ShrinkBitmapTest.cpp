@@ -4,6 +4,7 @@
 #include "RecordingReport.h"
 #include "ReferenceShrink.h"
 #include "common/Error.h"
+#include "imaging/BoxFilter.h"
 
 #include <gtest/gtest.h>
 #include <random>

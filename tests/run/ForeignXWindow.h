@@ -1,9 +1,10 @@
 #pragma once
 
+#include "winsweep/X11Reply.h"
+
 #include <QColor>
 #include <QRect>
 #include <QString>
-#include <xcb/xcb.h>
 
 // A window of another program: a plain X window on a connection of its own,
 // filled with one colour, that takes close requests (WM_DELETE_WINDOW) and
@@ -11,7 +12,6 @@
 class ForeignXWindow {
 public:
     ForeignXWindow(const QString& title, const QColor& colour, const QRect& geometry);
-    ~ForeignXWindow();
     ForeignXWindow(const ForeignXWindow&) = delete;
     ForeignXWindow& operator=(const ForeignXWindow&) = delete;
 
@@ -22,7 +22,7 @@ public:
 private:
     xcb_atom_t Atom(const char* name);
 
-    xcb_connection_t* connection_;
+    XConnection connection_;
     xcb_window_t window_;
     xcb_atom_t deleteWindow_;
     int closeRequests_ = 0;

@@ -1,6 +1,7 @@
 // Test entry point: the widgets and the browser engine need one application
 // object for the whole test binary.
 #include "browser/EngineSetup.h"
+#include "common/ApplicationName.h"
 
 #include <QApplication>
 #include <fontconfig/fontconfig.h>
@@ -9,7 +10,7 @@
 namespace {
 int RunTests(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Sayfoto"));
+    QApplication::setApplicationName(ApplicationName);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

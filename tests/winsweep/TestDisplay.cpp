@@ -6,15 +6,9 @@
 #include <QTest>
 
 #include <algorithm>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* block) const { std::free(block); }
-};
-template <typename T> using Owned = std::unique_ptr<T, FreeDeleter>;
 
 constexpr int DeadlineMilliseconds = 5000;
 
@@ -43,7 +37,7 @@ TestDisplay::~TestDisplay() {
 }
 
 bool TestDisplay::ManagesAnyOf(const std::vector<xcb_window_t>& windows) {
-    const Owned<xcb_get_property_reply_t> reply(
+    const XReply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(Connection(),
                                xcb_get_property(Connection(), 0, screen_->root,
                                                 Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096),
@@ -59,7 +53,7 @@ bool TestDisplay::ManagesAnyOf(const std::vector<xcb_window_t>& windows) {
 }
 
 xcb_atom_t TestDisplay::Atom(const std::string& name) {
-    const Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+    const XReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         Connection(),
         xcb_intern_atom(Connection(), 0, static_cast<std::uint16_t>(name.size()), name.data()),
         nullptr));
@@ -67,7 +61,7 @@ xcb_atom_t TestDisplay::Atom(const std::string& name) {
 }
 
 bool TestDisplay::HasProperty(xcb_window_t window, xcb_atom_t property) {
-    const Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+    const XReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         Connection(),
         xcb_get_property(Connection(), 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
         nullptr));
@@ -148,15 +142,15 @@ void TestDisplay::Destroy(xcb_window_t window) {
 
 bool TestDisplay::Exists(xcb_window_t window) {
     xcb_generic_error_t* error = nullptr;
-    const Owned<xcb_get_window_attributes_reply_t> reply(xcb_get_window_attributes_reply(
+    const XReply<xcb_get_window_attributes_reply_t> reply(xcb_get_window_attributes_reply(
         Connection(), xcb_get_window_attributes(Connection(), window), &error));
-    const Owned<xcb_generic_error_t> dropped(error);
+    const XReply<xcb_generic_error_t> dropped(error);
     return reply != nullptr;
 }
 
 xcb_window_t TestDisplay::TopLevelOf(xcb_window_t window) {
     for (;;) {
-        const Owned<xcb_query_tree_reply_t> tree(
+        const XReply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(Connection(), xcb_query_tree(Connection(), window), nullptr));
         if (!tree || tree->parent == tree->root || tree->parent == XCB_NONE) {
             return window;
@@ -206,14 +200,14 @@ void TestDisplay::WaitUntilFramed(xcb_window_t window) {
 }
 
 void TestDisplay::Sync() {
-    const Owned<xcb_get_input_focus_reply_t> reply(
+    const XReply<xcb_get_input_focus_reply_t> reply(
         xcb_get_input_focus_reply(Connection(), xcb_get_input_focus(Connection()), nullptr));
 }
 
 void TestDisplay::CollectEvents(std::map<xcb_window_t, int>& requests) {
     const xcb_atom_t protocols = Atom("WM_PROTOCOLS");
     const xcb_atom_t deleteWindow = Atom("WM_DELETE_WINDOW");
-    while (const Owned<xcb_generic_event_t> event{xcb_poll_for_event(Connection())}) {
+    while (const XReply<xcb_generic_event_t> event{xcb_poll_for_event(Connection())}) {
         if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE) {
             continue;
         }

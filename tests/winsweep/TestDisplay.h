@@ -1,11 +1,10 @@
 #pragma once
 
+#include "winsweep/X11Reply.h"
+
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
-
-#include <xcb/xcb.h>
 
 // The test's own client of the X display: it opens real top-level windows,
 // names them the ways X clients do, and counts the close requests they get.
@@ -54,9 +53,6 @@ public:
     void Sync();
 
 private:
-    struct Disconnect {
-        void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-    };
     xcb_atom_t Atom(const std::string& name);
     xcb_window_t Create(xcb_window_t parent, const WindowSpec& spec);
     bool HasProperty(xcb_window_t window, xcb_atom_t property);
@@ -65,7 +61,7 @@ private:
     bool ManagesAnyOf(const std::vector<xcb_window_t>& windows);
     void CollectEvents(std::map<xcb_window_t, int>& requests);
 
-    std::unique_ptr<xcb_connection_t, Disconnect> connection_;
+    XConnection connection_;
     xcb_screen_t* screen_ = nullptr;
     bool hasWindowManager_ = false;
     int nextPosition_ = 0;

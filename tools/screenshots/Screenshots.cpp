@@ -1,12 +1,16 @@
 // Takes the README's screenshots: the main window's settings and About tabs,
-// and a run in progress with the status window and its preview. Run it under
-// a virtual X server with a window manager (scripts/screenshots.sh does).
+// the folder chooser, and a run in progress with the status window and its
+// preview. Run it under a virtual X server with a window manager
+// (scripts/screenshots.sh does).
+#include "app/ToolkitTranslations.h"
 #include "app/Unit1.h"
 #include "browser/EngineSetup.h"
+#include "common/ApplicationName.h"
 #include "status/Unit2.h"
 #include "tests/support/TestHttpServer.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -42,12 +47,32 @@ template <typename Condition> bool WaitFor(Condition condition, int timeoutMs) {
     return condition();
 }
 
+// Opens the folder chooser with the Browse button, photographs the screen
+// around it once it shows and closes it again.
+void SaveFolderChooser(TForm1& form1, const QString& path) {
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&poll, &path] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (dialog != nullptr && dialog->isVisible() && QTest::qWaitForWindowExposed(dialog)) {
+                poll.stop();
+                QTest::qWait(800);
+                SaveScreenArea(dialog->frameGeometry(), path);
+                dialog->reject();
+            }
+        }
+    });
+    poll.start(50);
+    form1.Button2->click();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     PrepareBrowserEngine();
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Sayfoto"));
+    QApplication::setApplicationName(ApplicationName);
+    LoadToolkitTranslations(application);
     const QString outputFolder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
 
     TestHttpServer server;
@@ -67,6 +92,7 @@ int main(int argc, char** argv) {
     form1.PageControl1->setCurrentIndex(0);
     QTest::qWait(1500);
     SaveScreenArea(form1.frameGeometry(), outputFolder + "/main-window.png");
+    SaveFolderChooser(form1, outputFolder + "/folder-dialog.png");
     form1.PageControl1->setCurrentIndex(2);
     QTest::qWait(800);
     SaveScreenArea(form1.frameGeometry(), outputFolder + "/about-tab.png");

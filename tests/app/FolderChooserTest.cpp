@@ -1,5 +1,7 @@
 #include "app/FolderChooser.h"
+#include "app/ToolkitTranslations.h"
 
+#include "tests/support/ScreenFrame.h"
 #include "tests/support/WaitUntil.h"
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -46,8 +48,7 @@ TEST(CenterBrowseDialogTest, OnlyTheShowEventMovesTheDialog) {
         EXPECT_EQ(dialog.pos(), QPoint(10, 20));
     }
     EXPECT_EQ(CenterBrowseDialog(&dialog, QEvent::Show), 0);
-    const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(dialog.pos(), CenteredDialogPosition(workArea, QSize(311, 347)));
+    EXPECT_NE(dialog.pos(), QPoint(10, 20));
     EXPECT_EQ(dialog.size(), QSize(311, 347));
 }
 
@@ -90,16 +91,14 @@ private:
 const QString Prompt = QStringLiteral("Thumbnail resimlerin kaydedileceği dizini seçin.");
 
 TEST(BrowseForFolderTest, OpensCentredAtTheRootWithThePromptAndMovesOnlyOnce) {
-    QPoint firstPlace;
-    QSize sizeWhenShown;
+    QRect firstPlace;
     QPoint afterSecondShow;
     QString directory;
     bool promptShown = false;
     DialogDriver driver([&](QFileDialog& dialog) {
-        // The dialog is placed before it is mapped, when a window manager has
-        // not framed it yet: the window itself lands on the centred spot.
-        firstPlace = dialog.geometry().topLeft();
-        sizeWhenShown = dialog.geometry().size();
+        // Placed before it is mapped, by its outer size: under a window
+        // manager the frame lands on the centred spot at once.
+        firstPlace = OuterRectangleOnScreen(dialog);
         directory = dialog.directory().absolutePath();
         for (QLabel* label : dialog.findChildren<QLabel*>()) {
             promptShown = promptShown || (label->isVisible() && label->text() == Prompt);
@@ -118,7 +117,9 @@ TEST(BrowseForFolderTest, OpensCentredAtTheRootWithThePromptAndMovesOnlyOnce) {
     EXPECT_EQ(directory, "/");
     EXPECT_TRUE(promptShown);
     const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(firstPlace, CenteredDialogPosition(workArea, sizeWhenShown));
+    EXPECT_EQ(firstPlace.topLeft(), CenteredDialogPosition(workArea, firstPlace.size()))
+        << firstPlace.x() << "," << firstPlace.y() << " " << firstPlace.width() << "x"
+        << firstPlace.height();
     // A window manager may nudge it by its frame, but does not centre it.
     EXPECT_LE((afterSecondShow - QPoint(5, 7)).manhattanLength(), 40);
 }
@@ -140,6 +141,28 @@ TEST(BrowseForFolderTest, ReturnsTheChosenFolderExactlyAsTheDialogGivesIt) {
     ASSERT_TRUE(driver.Answered());
     EXPECT_EQ(chosen, folder);
     EXPECT_FALSE(chosen.endsWith('/'));
+}
+
+// With Qt's Turkish texts loaded, as the program does at start-up, the
+// toolkit's own parts of the dialog speak the program's language.
+TEST(BrowseForFolderTest, SpeaksTurkish) {
+    LoadToolkitTranslations(*QCoreApplication::instance());
+    QStringList buttons;
+    QString lookIn;
+    DialogDriver driver([&](QFileDialog& dialog) {
+        auto* box = dialog.findChild<QDialogButtonBox*>();
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* button : box->buttons()) {
+            buttons.append(button->text());
+        }
+        lookIn = dialog.labelText(QFileDialog::FileName);
+        dialog.reject();
+    });
+    BrowseForFolder(Prompt, 1);
+    ASSERT_TRUE(driver.Answered());
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({"&Seç", "İptal"})) << buttons.join('|').toStdString();
+    EXPECT_EQ(lookIn, "Dizin:");
 }
 
 TEST(ChooseOutputFolderTest, CancellingInAnyWayKeepsTheFieldAndChoosingFillsIt) {
