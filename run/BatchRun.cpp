@@ -28,7 +28,7 @@ constexpr int PauseBeforeNextPageMs = 500;
 // takes it for a finished page; a line of the list naming it gets an empty
 // page of its own instead, and so a white thumbnail.
 QString AddressToLoad(const QString& listed) {
-    if (QUrl::fromUserInput(listed) == QUrl(QStringLiteral("about:blank"))) {
+    if (QUrl::fromUserInput(listed) == QUrl(BrowserControl::BlankPage)) {
         return QStringLiteral("data:text/html,");
     }
     return listed;

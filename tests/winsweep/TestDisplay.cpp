@@ -176,7 +176,7 @@ void TestDisplay::Raise(xcb_window_t window, xcb_window_t other) {
 bool TestDisplay::IsAbove(xcb_window_t window, xcb_window_t other) {
     const xcb_window_t upper = TopLevelOf(window);
     const xcb_window_t lower = TopLevelOf(other);
-    const Owned<xcb_query_tree_reply_t> tree(
+    const XReply<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(Connection(), xcb_query_tree(Connection(), screen_->root), nullptr));
     if (!tree || upper == lower) {
         return false;
