@@ -25,7 +25,10 @@ constexpr int PauseBeforeNextPageMs = 500;
 } // namespace
 
 BatchRun::BatchRun(const RunControls& controls) : controls_(controls) {
-    controls_.Form2->OnClosed = [this] { runActive_ = false; };
+    controls_.Form2->OnClosed = [this] {
+        runActive_ = false;
+        screenAwake_.Release();
+    };
 }
 
 void BatchRun::Button1Click() {
@@ -40,6 +43,7 @@ void BatchRun::Button1Click() {
     CurrentIndex = 0;
     controls_.WebBrowser1->Navigate(AddressAt(*controls_.Memo1, 0));
     runActive_ = true;
+    screenAwake_.Hold();
     controls_.Form2->show();
 }
 
