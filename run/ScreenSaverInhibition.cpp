@@ -18,15 +18,18 @@ QDBusMessage ScreenSaverCall(const QString& method) {
 } // namespace
 
 void ScreenSaverInhibition::Hold() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (IsHeld() || !bus.isConnected()) {
+    if (IsHeld()) {
         return;
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return; // no session bus: nothing to ask
     }
     QDBusMessage inhibit = ScreenSaverCall(QStringLiteral("Inhibit"));
     inhibit << QStringLiteral("Sayfoto") << QStringLiteral("Web sayfalarının resimleri çekiliyor");
     const QDBusMessage reply = bus.call(inhibit, QDBus::Block, CallTimeoutMs);
     if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1 &&
-        reply.arguments().front().canConvert<unsigned int>()) {
+        reply.arguments().front().typeId() == QMetaType::UInt) {
         cookie_ = reply.arguments().front().toUInt();
     }
 }
