@@ -24,7 +24,7 @@ log="$runtime_dir/weston.log"
 # --idle-time=0: the compositor itself never blanks or locks the screen.
 weston --backend=headless-backend.so --xwayland --socket="$socket" \
     --width="${screen%x*}" --height="${screen#*x}" --idle-time=0 --log="$log" \
-    >/dev/null 2>&1 &
+    >"$runtime_dir/weston.out" 2>&1 &
 weston_pid=$!
 cleanup() {
     kill "$weston_pid" 2>/dev/null || true
@@ -35,7 +35,8 @@ trap cleanup EXIT
 
 display=""
 for _ in $(seq 1 600); do
-    display="$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$log" 2>/dev/null)"
+    # The log appears a moment after Weston starts.
+    display="$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$log" 2>/dev/null || true)"
     [ -n "$display" ] && break
     if ! kill -0 "$weston_pid" 2>/dev/null; then
         break
@@ -43,8 +44,8 @@ for _ in $(seq 1 600); do
     sleep 0.05
 done
 if [ -z "$display" ]; then
-    echo "with-weston.sh: Weston with Xwayland did not start within 30 s; its log:" >&2
-    cat "$log" >&2 2>/dev/null || true
+    echo "with-weston.sh: Weston with Xwayland did not come up (30 s at most); its output:" >&2
+    cat "$runtime_dir/weston.out" "$log" >&2 2>/dev/null || true
     exit 1
 fi
 export DISPLAY="$display"
