@@ -1,5 +1,8 @@
 #include "imaging/WindowCapture.h"
 
+#include "imaging/PictureSource.h"
+#include "imaging/X11WindowPicture.h"
+
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -17,6 +20,33 @@ QRect OuterRectangle(const QWidget& window) {
     return {window.mapToGlobal(QPoint(0, 0)), window.size()};
 }
 
+// Where the rectangle's picture is read: from the screen in the screen's own
+// coordinates, or from the program's top-level X window in its coordinates.
+ScreenArea AreaOf(const QWidget& window, QRect rectangle, QScreen& screen) {
+    if (PictureSourceOf(screen) == PictureSource::Screen) {
+        const QPoint origin = rectangle.topLeft() - screen.geometry().topLeft();
+        return {&screen, origin.x(), origin.y()};
+    }
+    QWidget& topLevel = *window.window();
+    const QPoint origin = rectangle.topLeft() - topLevel.mapToGlobal(QPoint(0, 0));
+    return {&screen, origin.x(), origin.y(), topLevel.winId()};
+}
+
+// Reading the root window gives what the screen shows, windows lying over
+// this one included, in device pixels. The pixmap and its X resources go with
+// this scope.
+QImage ReadScreen(const ScreenArea& area, int width, int height) {
+    return area.screen->grabWindow(0, area.left, area.top, width, height).toImage();
+}
+
+// The X window is addressed in device pixels.
+QImage ReadOwnWindow(const ScreenArea& area, int width, int height) {
+    const qreal scale = area.screen->devicePixelRatio();
+    const QRect rectangle(qRound(area.left * scale), qRound(area.top * scale),
+                          qRound(width * scale), qRound(height * scale));
+    return ReadX11WindowPicture(area.window, rectangle);
+}
+
 } // namespace
 
 bool CaptureWindow(const QWidget& window, Bitmap& bitmap) {
@@ -28,9 +58,7 @@ bool CaptureWindow(const QWidget& window, Bitmap& bitmap) {
     if (screen == nullptr) {
         return CaptureDC(nullptr, bitmap, rectangle.width(), rectangle.height());
     }
-    // The screen is read in its own coordinates.
-    const QPoint origin = rectangle.topLeft() - screen->geometry().topLeft();
-    const ScreenArea area{screen, origin.x(), origin.y()};
+    const ScreenArea area = AreaOf(window, rectangle, *screen);
     return CaptureDC(&area, bitmap, rectangle.width(), rectangle.height());
 }
 
@@ -38,16 +66,12 @@ bool CaptureDC(const ScreenArea* area, Bitmap& bitmap, int width, int height) {
     if (area == nullptr || area->screen == nullptr || width <= 0 || height <= 0) {
         return false;
     }
-    // Reading the root window gives what the screen shows, windows lying over
-    // this one included. The pixmap and its X resources go with this scope.
-    const QPixmap pixmap = area->screen->grabWindow(0, area->left, area->top, width, height);
-    if (pixmap.isNull()) {
+    // On a scaled screen the image keeps its device pixels, so that the box
+    // filter averages every pixel the screen shows.
+    const QImage image =
+        area->window == 0 ? ReadScreen(*area, width, height) : ReadOwnWindow(*area, width, height);
+    if (image.isNull()) {
         return false;
-    }
-    QImage image = pixmap.toImage();
-    if (image.size() != QSize(width, height)) {
-        // A scaled desktop hands back device pixels: keep the window's size.
-        image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     }
     try {
         bitmap = Bitmap::FromImage(image);

@@ -36,7 +36,10 @@ QString AddressToLoad(const QString& listed) {
 } // namespace
 
 BatchRun::BatchRun(const RunControls& controls) : controls_(controls) {
-    controls_.Form2->OnClosed = [this] { runActive_ = false; };
+    controls_.Form2->OnClosed = [this] {
+        runActive_ = false;
+        screenAwake_.Release();
+    };
 }
 
 // The status window outlives the run; closed later, it must not call into it.
@@ -56,6 +59,7 @@ void BatchRun::Button1Click() {
     CurrentIndex = 0;
     NavigateToCurrentAddress();
     runActive_ = true;
+    screenAwake_.Hold();
     controls_.Form2->show();
 }
 

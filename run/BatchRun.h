@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run/ScreenSaverInhibition.h"
+
 #include <QString>
 #include <functional>
 
@@ -62,4 +64,6 @@ private:
     // Between Start and the closing of the status window, by the run or by
     // the user; a run that is no longer active writes and loads nothing more.
     bool runActive_ = false;
+    // Held while the run is active, released with the status window's close.
+    ScreenSaverInhibition screenAwake_;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command under a virtual X server of its own (24 bits, large enough for
 # the maximised main window and the status window), optionally with openbox as
-# a reparenting window manager.
+# a reparenting window manager. SAYFOTO_TEST_SCREEN (e.g. 2560x2048) gives
+# another screen size.
 #   tests/with-display.sh [--wm] COMMAND...
 set -euo pipefail
 with_wm=0
@@ -12,7 +13,7 @@ fi
 
 displayfd_file="$(mktemp)"
 exec 3>"$displayfd_file"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${SAYFOTO_TEST_SCREEN:-1280x1024}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 wm_pid=""
 cleanup() {

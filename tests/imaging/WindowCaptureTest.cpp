@@ -161,6 +161,30 @@ TEST(WindowCapture, NoScreenAreaGivesFalseAndLeavesTheBitmap) {
     EXPECT_EQ(picture.PixelAt(1, 1), Green);
 }
 
+// The window's own picture, as read under Xwayland: readable on any X server
+// for a window that nothing covers.
+TEST(WindowCapture, OwnWindowPictureIsReadInsideTheWindowOnly) {
+    const auto window = ShowQuadrantWindow(QRect(40, 40, 200, 100));
+    const ScreenArea whole{window->screen(), 0, 0, window->winId()};
+    Bitmap capture;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return CaptureDC(&whole, capture, 200, 100) && ShowsQuadrants(capture, *window, {0, 0});
+    }));
+    const ScreenArea lowerRight{window->screen(), 100, 50, window->winId()};
+    ASSERT_TRUE(CaptureDC(&lowerRight, capture, 100, 50));
+    EXPECT_EQ(capture.Width(), 100);
+    EXPECT_EQ(capture.PixelAt(0, 0), Yellow);
+
+    // Areas reaching outside the window: false, the Bitmap as it was.
+    const ScreenArea pastTheRight{window->screen(), 150, 0, window->winId()};
+    const ScreenArea aboveTheTop{window->screen(), 0, -1, window->winId()};
+    EXPECT_FALSE(CaptureDC(&pastTheRight, capture, 100, 10));
+    EXPECT_FALSE(CaptureDC(&aboveTheTop, capture, 10, 10));
+    EXPECT_EQ(capture.Width(), 100);
+    EXPECT_EQ(capture.Height(), 50);
+    EXPECT_EQ(capture.PixelAt(0, 0), Yellow);
+}
+
 TEST(WindowCapture, RepeatedCapturesLeaveNothingBehind) {
     const auto window = ShowQuadrantWindow(QRect(10, 10, 640, 480));
     Bitmap capture;
