@@ -7,6 +7,7 @@
 #include "status/Unit2.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,6 +16,13 @@ int main(int argc, char** argv) {
     // screen and the other windows' titles needs X11.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+    // The engine reports its GL set-up and start-up parameters at the info
+    // level on every start; keep that off the terminal unless the user asks
+    // for other logging. Its warnings and errors still show. (Setting the
+    // variable here would come too late: Qt reads it before main.)
+    if (std::getenv("QT_LOGGING_RULES") == nullptr) {
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     }
     if (const char* refusal = SandboxRefusal()) {
         std::fputs(refusal, stderr);

@@ -1,28 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of deps/debian-packages.txt that are missing,
-# then configures and builds Sayfoto in the given build folder.
-#   scripts/setup.sh BUILD_DIR [extra cmake arguments...]
+# Installs the missing Debian packages of the given lists (comma-separated:
+# run, test, bench; see scripts/install-packages.sh), then configures and
+# builds Sayfoto in the given build folder.
+#   scripts/setup.sh LISTS BUILD_DIR [extra cmake arguments...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build_dir="$1"
-shift
+lists="$1"
+build_dir="$2"
+shift 2
 
-install_missing_packages() {
-    local wanted missing=()
-    mapfile -t wanted < <(grep -v '^\s*#' "$root/deps/debian-packages.txt" | grep -v '^\s*$')
-    for pkg in "${wanted[@]}"; do
-        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-            missing+=("$pkg")
-        fi
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing missing packages: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
-
-install_missing_packages
+IFS=, read -r -a list_names <<<"$lists"
+"$root/scripts/install-packages.sh" "${list_names[@]}"
 cmake -S "$root" -B "$build_dir" -G Ninja "$@"
 cmake --build "$build_dir" --parallel "$(nproc)"

@@ -6,18 +6,12 @@
 #   tests/with-weston.sh COMMAND...
 set -euo pipefail
 
-# The environment a test run needs; the engine refuses to start as root with
-# its sandbox on, and only test scripts may switch it off.
-if [ "$(id -u)" -eq 0 ]; then
-    export QTWEBENGINE_DISABLE_SANDBOX=1
-fi
-export QT_QPA_PLATFORM=xcb
-export QT_LOGGING_RULES="qt.webenginecontext.info=false"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=../scripts/headless-env.sh
+. "$root/scripts/headless-env.sh"
 
 screen="${SAYFOTO_TEST_SCREEN:-1600x1200}"
-runtime_dir="$(mktemp -d)"
-chmod 0700 "$runtime_dir"
-export XDG_RUNTIME_DIR="$runtime_dir"
+runtime_dir="$XDG_RUNTIME_DIR"
 socket="sayfoto-$$"
 log="$runtime_dir/weston.log"
 

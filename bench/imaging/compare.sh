@@ -5,7 +5,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build-bench}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSAYFOTO_TESTS=OFF >/dev/null
+"$root/scripts/install-packages.sh" run bench
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSAYFOTO_TESTS=OFF -DSAYFOTO_BENCH=ON >/dev/null
 cmake --build "$build" --target bench_imaging -j2
 echo "== Sayfoto box filter (bench_imaging)"
 "$build/bench/imaging/bench_imaging" --benchmark_min_time=1

@@ -1,9 +1,9 @@
-# Sourced by the run scripts: the environment a run under a virtual X server
-# needs (scripts/headless-env.sh), and the benchmark program to run.
+# Sourced by the run scripts: the packages the benchmarks need, and the
+# benchmark program to run (under tests/with-display.sh, which sets the
+# environment a run under a virtual X server needs).
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-# shellcheck source=../../scripts/headless-env.sh
-. "$root/scripts/headless-env.sh"
+"$root/scripts/install-packages.sh" run test bench
 # The benchmark from the build folder in BUILD_DIR (default: build).
 bench_run="${BUILD_DIR:-$root/build}/bench/run/bench_run"
 if [ ! -x "$bench_run" ]; then
