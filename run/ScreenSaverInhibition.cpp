@@ -1,5 +1,7 @@
 #include "run/ScreenSaverInhibition.h"
 
+#include "common/ApplicationName.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 
@@ -26,7 +28,7 @@ void ScreenSaverInhibition::Hold() {
         return; // no session bus: nothing to ask
     }
     QDBusMessage inhibit = ScreenSaverCall(QStringLiteral("Inhibit"));
-    inhibit << QStringLiteral("Sayfoto") << QStringLiteral("Web sayfalarının resimleri çekiliyor");
+    inhibit << QString(ApplicationName) << QStringLiteral("Web sayfalarının resimleri çekiliyor");
     const QDBusMessage reply = bus.call(inhibit, QDBus::Block, CallTimeoutMs);
     if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1 &&
         reply.arguments().front().typeId() == QMetaType::UInt) {
