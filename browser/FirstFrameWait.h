@@ -20,7 +20,6 @@ public:
     // own callbacks), unless Stop() comes first. A new Start replaces the wait.
     void Start(std::function<void()> drawn);
     void Stop();
-    bool Waiting() const { return check_.isActive(); }
 
 private:
     void Check();

@@ -2,13 +2,11 @@
 // encoded in memory and written under a temporary name in the same folder,
 // then renamed over the JPEG name: an earlier JPEG of that name is replaced
 // only by a complete new one, never left empty or cut short.
-#include "common/Error.h"
 #include "imaging/FileIo.h"
 #include "imaging/ImageFiles.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 
