@@ -1,27 +1,9 @@
 #include "imaging/PictureSource.h"
 
+#include "x11/QtX11.h"
+
 #include <QGuiApplication>
 #include <QScreen>
-
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-
-#include <xcb/xcb.h>
-
-namespace {
-
-bool HasExtension(xcb_connection_t* connection, const char* name) {
-    const std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
-        xcb_query_extension_reply(
-            connection,
-            xcb_query_extension(connection, static_cast<std::uint16_t>(std::strlen(name)), name),
-            nullptr),
-        &std::free);
-    return reply != nullptr && reply->present != 0;
-}
-
-} // namespace
 
 PictureSource PictureSourceFor(const XServerIdentity& server) {
     if (server.hasXwaylandExtension) {
@@ -37,11 +19,10 @@ PictureSource PictureSourceFor(const XServerIdentity& server) {
 
 XServerIdentity IdentifyXServer() {
     XServerIdentity server;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr) {
+    if (QtX11Connection() == nullptr) {
         return server;
     }
-    server.hasXwaylandExtension = HasExtension(x11->connection(), "XWAYLAND");
+    server.hasXwaylandExtension = QtX11ServerHasExtension("XWAYLAND");
     // Qt names its screens after the X server's RandR outputs.
     for (const QScreen* screen : QGuiApplication::screens()) {
         server.outputNames << screen->name();
