@@ -3,6 +3,7 @@
 #include "x11/QtX11.h"
 #include "x11/X11Atoms.h"
 #include "x11/X11Reply.h"
+#include "x11/X11WindowManager.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -45,8 +46,9 @@ QMargins RequestFrameExtents(QWidget& window) {
     const auto id = static_cast<xcb_window_t>(window.winId());
     const xcb_window_t root = RootOf(connection, id);
     const xcb_atom_t request = InternAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    if (root == XCB_NONE ||
-        !AtomListHolds(connection, root, InternAtom(connection, "_NET_SUPPORTED"), request)) {
+    // Only a window manager that runs answers: _NET_SUPPORTED can be left
+    // behind by one that has gone.
+    if (root == XCB_NONE || !WindowManagerSupports(connection, root, request)) {
         return {};
     }
     // An answer left from an earlier request must not pass for this one.

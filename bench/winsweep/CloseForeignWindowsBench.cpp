@@ -4,6 +4,7 @@
 #include "winsweep/X11WindowSystem.h"
 #include "x11/X11Atoms.h"
 #include "x11/X11Reply.h"
+#include "x11/X11WindowManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +46,7 @@ public:
             xcb_map_window(c, window);
             windows_.push_back(window);
         }
-        WaitUntilManaged(HasProperty(c, screen->root, InternAtom(c, "_NET_SUPPORTING_WM_CHECK")));
+        WaitUntilManaged(LiveWindowManagerCheck(c, screen->root) != XCB_NONE);
     }
 
     bool Connected() const { return xcb_connection_has_error(connection_.get()) == 0; }

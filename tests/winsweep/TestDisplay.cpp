@@ -1,6 +1,7 @@
 #include "tests/winsweep/TestDisplay.h"
 
 #include "x11/X11Atoms.h"
+#include "x11/X11WindowManager.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -21,7 +22,7 @@ TestDisplay::TestDisplay() : connection_(xcb_connect(nullptr, nullptr)) {
         throw std::runtime_error("cannot reach the X display");
     }
     screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_.get())).data;
-    hasWindowManager_ = HasProperty(screen_->root, Atom("_NET_SUPPORTING_WM_CHECK"));
+    hasWindowManager_ = LiveWindowManagerCheck(Connection(), screen_->root) != XCB_NONE;
 }
 
 // The server hands the numbers of this client's windows to the next client
