@@ -35,6 +35,22 @@ inline XReply<xcb_get_property_reply_t> TakePropertyReply(xcb_connection_t* conn
     return TakeReply(xcb_get_property_reply, connection, cookie);
 }
 
+// One round trip: the server has handled every request sent before it, and
+// the events those caused have come in.
+inline void RoundTrip(xcb_connection_t* connection) {
+    const XReply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+// Whether `window` carries `property`, of any type; false for a window that
+// has gone.
+inline bool HasProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
+    const auto reply =
+        TakePropertyReply(connection, xcb_get_property(connection, 0, window, property,
+                                                       XCB_GET_PROPERTY_TYPE_ANY, 0, 0));
+    return reply && reply->type != XCB_NONE;
+}
+
 // The 32-bit values of a property (atoms, windows, cardinals); none when the
 // property is missing or of another format.
 inline std::span<const std::uint32_t> PropertyValues32(const xcb_get_property_reply_t* reply) {

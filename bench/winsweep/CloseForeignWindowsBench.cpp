@@ -15,14 +15,6 @@
 
 namespace {
 
-bool HasProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
-    const XReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
-        nullptr));
-    return reply && reply->type != XCB_NONE;
-}
-
 // A client with many titled, mapped top-level windows, as on a busy desktop.
 class BusyDesktop {
 public:

@@ -120,11 +120,7 @@ private:
         xcb_change_property(connection_.get(), XCB_PROP_MODE_REPLACE, on, check_, XCB_ATOM_WINDOW,
                             32, 1, &to);
     }
-    void Sync() {
-        xcb_connection_t* c = connection_.get();
-        const XReply<xcb_get_input_focus_reply_t> reply(
-            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    }
+    void Sync() { RoundTrip(connection_.get()); }
 
     XConnection connection_;
     xcb_window_t root_ = XCB_NONE;

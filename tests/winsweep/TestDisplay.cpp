@@ -53,14 +53,6 @@ xcb_atom_t TestDisplay::Atom(const std::string& name) {
     return InternAtom(Connection(), name);
 }
 
-bool TestDisplay::HasProperty(xcb_window_t window, xcb_atom_t property) {
-    const XReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        Connection(),
-        xcb_get_property(Connection(), 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
-        nullptr));
-    return reply && reply->type != XCB_NONE;
-}
-
 xcb_window_t TestDisplay::Create(xcb_window_t parent, const WindowSpec& spec) {
     const xcb_window_t window = xcb_generate_id(Connection());
     // Spread the windows out so a window manager places each where asked.
@@ -184,7 +176,7 @@ void TestDisplay::WaitUntilFramed(xcb_window_t window) {
     const xcb_atom_t wmState = Atom("WM_STATE");
     QDeadlineTimer deadline(DeadlineMilliseconds);
     while (!deadline.hasExpired()) {
-        if (TopLevelOf(window) != window && HasProperty(window, wmState)) {
+        if (TopLevelOf(window) != window && HasProperty(Connection(), window, wmState)) {
             return;
         }
         QTest::qWait(10);
@@ -193,8 +185,7 @@ void TestDisplay::WaitUntilFramed(xcb_window_t window) {
 }
 
 void TestDisplay::Sync() {
-    const XReply<xcb_get_input_focus_reply_t> reply(
-        xcb_get_input_focus_reply(Connection(), xcb_get_input_focus(Connection()), nullptr));
+    RoundTrip(Connection());
 }
 
 void TestDisplay::CollectEvents(std::map<xcb_window_t, int>& requests) {
