@@ -34,18 +34,17 @@ RequestTracker::RequestTracker() {
 }
 
 void RequestTracker::Restart() {
-    started_.clear();
-    inFlight_ = 0;
+    inFlight_.clear();
     sinceLastStart_.start();
+}
+
+void RequestTracker::DocumentLoaded() {
+    inFlight_.removeIf([](const auto& request) { return !request.value(); });
 }
 
 void RequestTracker::NoteFinished(const QStringList& addresses) {
     for (const QString& address : addresses) {
-        const auto request = started_.find(RequestKey(QUrl(address)));
-        if (request != started_.end() && *request > 0) {
-            --*request;
-            --inFlight_;
-        }
+        inFlight_.remove(RequestKey(QUrl(address)));
     }
 }
 
@@ -56,7 +55,7 @@ void RequestTracker::interceptRequest(QWebEngineUrlRequestInfo& info) {
     }
     sinceLastStart_.start();
     if (IsRecordedWhenFinished(info.resourceType())) {
-        ++started_[RequestKey(info.requestUrl())];
-        ++inFlight_;
+        inFlight_.insert(RequestKey(info.requestUrl()),
+                         info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeXhr);
     }
 }

@@ -3,8 +3,11 @@
 #include "browser/DocumentWatch.h"
 #include "browser/RequestTracker.h"
 
+#include <algorithm>
+
 namespace {
-constexpr int ReadIntervalMs = 50;
+constexpr qint64 ReadIntervalMs = 50;
+constexpr qint64 MinimumReadIntervalMs = 10;
 // A page that draws nothing (not shown, or busy) counts as drawn after this.
 constexpr qint64 DrawingLimitMs = 1500;
 } // namespace
@@ -43,20 +46,30 @@ void SettleWait::Stop() {
     watch_.Cancel();
 }
 
-void SettleWait::ReadLater() {
-    QTimer::singleShot(ReadIntervalMs, this, latestWait_.Bind([this] { Read(); }));
+void SettleWait::ReadLater(qint64 stillMs) {
+    // Read again when the page would have been still long enough, if it
+    // stays so, and no later than the usual interval.
+    const qint64 delay =
+        std::clamp<qint64>(QuietMs - stillMs, MinimumReadIntervalMs, ReadIntervalMs);
+    QTimer::singleShot(static_cast<int>(delay), this, latestWait_.Bind([this] { Read(); }));
 }
 
 void SettleWait::Read() {
-    watch_.Read(latestWait_.Bind([this](std::optional<DocumentState> state) {
+    watch_.Read(latestWait_.Bind([this](const std::optional<DocumentState>& state) {
         if (!state) {
             Finish(hung_);
         } else if (HasSettled(*state)) {
             Finish(settled_);
         } else {
-            ReadLater();
+            ReadLater(StillMs(*state));
         }
     }));
+}
+
+qint64 SettleWait::StillMs(const DocumentState& state) const {
+    const qint64 requestsStill = requests_.AnyInFlight() ? 0 : requests_.MsSinceLastStart();
+    const qint64 documentStill = state.quietMs ? static_cast<qint64>(*state.quietMs) : QuietMs;
+    return state.animating ? 0 : std::min(requestsStill, documentStill);
 }
 
 bool SettleWait::HasSettled(const DocumentState& state) {
@@ -67,9 +80,7 @@ bool SettleWait::HasSettled(const DocumentState& state) {
     }
     // A document the program cannot observe (the engine's own error page)
     // is taken once drawn.
-    const bool documentStill = !state.quietMs || *state.quietMs >= QuietMs;
-    return documentStill && !state.animating && !requests_.AnyInFlight() &&
-           requests_.MsSinceLastStart() >= QuietMs;
+    return StillMs(state) >= QuietMs;
 }
 
 // Reported from a timer or from the watch's answer, never from inside the

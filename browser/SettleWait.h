@@ -35,8 +35,10 @@ public:
 
 private:
     void Begin(std::function<void()> settled, std::function<void()> hung, bool drawingOnly);
-    void ReadLater();
+    void ReadLater(qint64 stillMs);
     void Read();
+    // How long the page has been still by every measure (0: it moves).
+    qint64 StillMs(const DocumentState& state) const;
     bool HasSettled(const DocumentState& state);
     void Finish(std::function<void()>& outcome);
 

@@ -94,7 +94,7 @@ void TWebBrowser::Navigate(const QString& address) {
 void TWebBrowser::CheckRenderer() {
     qCDebug(browserSteps) << "check renderer before" << target_;
     phase_ = Phase::CheckingRenderer;
-    watch_.Read(latestNavigation_.Bind([this](std::optional<DocumentState> state) {
+    watch_.Read(latestNavigation_.Bind([this](const std::optional<DocumentState>& state) {
         if (state) {
             shownBefore_ = *state;
             StartLoading(target_, attempt_);
@@ -113,6 +113,8 @@ void TWebBrowser::StartLoading(const QUrl& url, Attempt attempt) {
     attempt_ = attempt;
     loading_ = url;
     engineStartedLoading_ = false;
+    engineMovedView_ = false;
+    loadReissued_ = false;
     requests_.Restart();
     page_->HoldStill(false);
     pageLimit_.start();
@@ -165,7 +167,7 @@ void TWebBrowser::LoadEnded(const QWebEngineLoadingInfo& info) {
     }
     phase_ = Phase::Committing;
     loadingCheck_.stop();
-    watch_.Read(latestNavigation_.Bind([this](std::optional<DocumentState> state) {
+    watch_.Read(latestNavigation_.Bind([this](const std::optional<DocumentState>& state) {
         if (!state) {
             EndRenderer([this] { ShowFailure(FailureReason::NoAnswer); });
         } else if (IsShownDocumentNew(*state)) {
@@ -180,8 +182,16 @@ void TWebBrowser::LoadEnded(const QWebEngineLoadingInfo& info) {
 // engine only moves the view. The page's own script moves it too; only a move
 // the document counts as the program's is the program's navigation.
 void TWebBrowser::UrlChanged() {
+    qCDebug(browserSteps) << "url changed to" << view_->url().toString().left(80) << int(phase_)
+                          << engineStartedLoading_;
+    if (phase_ == Phase::Loading) {
+        engineMovedView_ = true;
+    }
     if (phase_ == Phase::Loading && !engineStartedLoading_) {
-        watch_.Read(latestNavigation_.Bind([this](std::optional<DocumentState> state) {
+        watch_.Read(latestNavigation_.Bind([this](const std::optional<DocumentState>& state) {
+            qCDebug(browserSteps) << "same document?" << (state ? state->ownNavigations : -1)
+                                  << shownBefore_.ownNavigations
+                                  << (state && state->stamp == shownBefore_.stamp);
             if (phase_ == Phase::Loading && !engineStartedLoading_ && state &&
                 IsShownDocumentNew(*state)) {
                 SameDocumentNavigated();
@@ -205,6 +215,7 @@ bool TWebBrowser::IsShownDocumentNew(const DocumentState& state) const {
 void TWebBrowser::DocumentCommitted() {
     qCDebug(browserSteps) << "document shown" << view_->url().toString().left(80);
     loadingCheck_.stop();
+    requests_.DocumentLoaded();
     ++documentsCommitted_;
     if (attempt_ == Attempt::Address && view_->url() == QUrl(BlankPage) &&
         target_ != QUrl(BlankPage)) {
@@ -233,7 +244,7 @@ void TWebBrowser::PageTimeLimitReached() {
     phase_ = Phase::Stopping;
     page_->HoldStill(true); // a page reloading itself would start over
     view_->stop();
-    watch_.Read(latestNavigation_.Bind([this](std::optional<DocumentState> state) {
+    watch_.Read(latestNavigation_.Bind([this](const std::optional<DocumentState>& state) {
         if (!state) {
             // A script that never yields, in this page or in the unload
             // handler of the page before it: treated like a renderer that
@@ -254,9 +265,18 @@ void TWebBrowser::CheckLoadingRenderer() {
         loadingCheck_.stop();
         return;
     }
-    watch_.Read(latestNavigation_.Bind([this](std::optional<DocumentState> state) {
-        if (!state && phase_ == Phase::Loading) {
+    watch_.Read(latestNavigation_.Bind([this](const std::optional<DocumentState>& state) {
+        if (phase_ != Phase::Loading) {
+            return;
+        }
+        if (!state) {
             EndRenderer([this] { RetryOrFail(); });
+        } else if (!engineStartedLoading_ && !engineMovedView_ && !loadReissued_) {
+            // The engine has neither started a load nor moved the view: on
+            // rare occasions it drops a new fragment of the page shown.
+            qCDebug(browserSteps) << "load noticed by nobody; issued again";
+            loadReissued_ = true;
+            view_->load(loading_);
         }
     }));
 }
@@ -269,7 +289,7 @@ void TWebBrowser::EndRenderer(std::function<void()> then) {
     const Phase before = phase_;
     StopWaiting();
     phase_ = Phase::EndingRenderer;
-    rendererEnding_.End(latestNavigation_.Bind([this, before, then](bool ended) {
+    rendererEnding_.End(latestNavigation_.Bind([this, before, then = std::move(then)](bool ended) {
         if (ended || before == Phase::CheckingRenderer) {
             then();
         } else {

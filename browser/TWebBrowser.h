@@ -105,6 +105,8 @@ private:
     QUrl loading_;                      // what is being loaded for it now
     DocumentState shownBefore_;         // the document shown when the load began
     bool engineStartedLoading_ = false; // since the program's load was issued
+    bool engineMovedView_ = false;      // ... the view's address changed
+    bool loadReissued_ = false;         // ... and the load was issued once more
     int documentsCommitted_ = 0;        // for this address, the page's own moves included
     int reloadsLeft_ = 0;
 };

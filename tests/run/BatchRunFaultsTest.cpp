@@ -59,6 +59,22 @@ TEST_F(EndToEndRun, UnusualAddressesStillGiveOneThumbnailEach) {
     EXPECT_TRUE(Near(blank.pixel(blank.width() / 2, blank.height() / 2), Qt::white));
 }
 
+// The program's page for an address that could not be opened: warning
+// stripes of yellow and near-black, so that it shows at thumbnail size.
+bool IsCouldNotOpenPicture(const QImage& thumbnail) {
+    int yellow = 0;
+    int dark = 0;
+    for (int y = 0; y < thumbnail.height(); ++y) {
+        for (int x = 0; x < thumbnail.width(); ++x) {
+            const QRgb pixel = thumbnail.pixel(x, y);
+            yellow += Near(pixel, QColor(0xff, 0xcc, 0x00), 50) ? 1 : 0;
+            dark += Near(pixel, QColor(0x1b, 0x1b, 0x1b), 40) ? 1 : 0;
+        }
+    }
+    const int all = thumbnail.width() * thumbnail.height();
+    return yellow * 10 >= all && dark * 3 >= all;
+}
+
 // Addresses of every awkward kind in one run: each leaves its own thumbnail
 // (or the page that says it could not be opened), never the page before it,
 // and an address whose file name cannot be made costs only its own file.
@@ -69,13 +85,22 @@ TEST_F(EndToEndRun, EveryAddressOfAMixedListEndsInItsOwnThumbnail) {
     download.contentType = "application/zip";
     download.body = "PK\x05\x06";
     server.Serve("/first.zip", download);
+    server.Serve("/get.zip", download);
     server.ServeHtml("/sections", "<html><body style='margin:0'>"
                                   "<div style='height:3000px;background:#0000ff'></div>"
                                   "<div id='bolum' style='height:3000px;background:#ff0000'></div>"
                                   "</body></html>");
+    server.ServeHtml("/", "<html><body style='margin:0'>"
+                          "<div style='height:3000px;background:#00ff00'></div>"
+                          "<div id='x' style='height:3000px;background:#ff00ff'></div>"
+                          "</body></html>");
     TestHttpServer::Route noContent;
     noContent.status = 204;
     server.Serve("/empty", noContent);
+    TestHttpServer::Route toRed;
+    toRed.status = 302;
+    toRed.extraHeaders = "Location: /red\r\n";
+    server.Serve("/to-red", toRed);
     TestHttpServer::Route endless;
     endless.body = SolidPage("#ffff00");
     endless.answering = TestHttpServer::Answering::Endless;
@@ -85,8 +110,29 @@ TEST_F(EndToEndRun, EveryAddressOfAMixedListEndsInItsOwnThumbnail) {
     server.ServeHtml("/hang", "<html><body style='margin:0;background:#ff00ff'><script>"
                               "setTimeout(() => { while (true) {} }, 200)</script></body></html>");
     server.ServeHtml("/after", SolidPage("#00ffff"));
-    const QStringList paths = {"/first.zip", "/sections", "/sections#bolum", "/empty",
-                               "/endless",   overLong,    "/hang",           "/after"};
+    server.ServeHtml("/to-blank", "<html><body style='margin:0;background:#ff0000'><script>"
+                                  "location.replace('about:blank')</script></body></html>");
+    server.ServeHtml("/changing", "<html><body style='margin:0;background:#0000ff'><script>"
+                                  "let n = 0; setInterval(() => { location.hash = 'h' + n++; }, 50)"
+                                  "</script></body></html>");
+    server.ServeHtml("/drawn", "<html><body style='margin:0;background:#fff'><script>"
+                               "addEventListener('load', () => fetch('/colour').then(r => r.text())"
+                               ".then(c => { document.body.style.background = c; }))"
+                               "</script></body></html>");
+    TestHttpServer::Route colour;
+    colour.contentType = "text/plain";
+    colour.body = "#00ffff";
+    colour.delayMs = 1500;
+    server.Serve("/colour", colour);
+    server.ServeHtml("/leave", "<html><body style='margin:0;background:#ff0000'><script>"
+                               "addEventListener('pagehide', () => { while (true) {} })"
+                               "</script></body></html>");
+    const QString root = server.Url("");
+    const QStringList paths = {
+        "/first.zip", "/sections", "/sections#bolum", "/empty",    "/endless",
+        overLong,     "/hang",     "/after",          "/red",      "/to-red",
+        root,         root + "#x", "/to-blank",       "/changing", "/get.zip",
+        "/drawn",     "/leave",    "/green"};
     SetAddresses(paths);
 
     RunToTheEnd(2);
@@ -96,16 +142,28 @@ TEST_F(EndToEndRun, EveryAddressOfAMixedListEndsInItsOwnThumbnail) {
     EXPECT_TRUE(messages.Texts[0].endsWith("File name too long"));
     EXPECT_EQ(messages.Texts[1], "İşlem tamamlandı.");
     EXPECT_EQ(OutputFiles().size(), paths.size() - 1) << OutputFiles().join(", ").toStdString();
-    const QColor couldNotOpen = Qt::white; // the page is white, its text small
+    // Each file's name after "http+__127.0.0.1+PORT", and what it shows.
+    const QColor couldNotOpen = Qt::transparent;
     const QList<std::pair<QString, QColor>> expected = {
-        {"/first.zip", couldNotOpen}, {"/sections", Qt::blue},  {"/sections#bolum", Qt::red},
-        {"/empty", couldNotOpen},     {"/endless", Qt::yellow}, {"/hang", Qt::magenta},
-        {"/after", Qt::cyan}};
-    for (const auto& [path, colour] : expected) {
-        const QImage thumbnail = Thumbnail(path);
-        ASSERT_FALSE(thumbnail.isNull()) << path.toStdString();
+        {"_first.zip", couldNotOpen}, {"_sections", Qt::blue},
+        {"_sections#bolum", Qt::red}, {"_empty", couldNotOpen},
+        {"_endless", Qt::yellow},     {"_hang", couldNotOpen},
+        {"_after", Qt::cyan},         {"_red", Qt::red},
+        {"_to-red", Qt::red},         {"", Qt::green},
+        {"#x", Qt::magenta},          {"_to-blank", Qt::white},
+        {"_changing", Qt::blue},      {"_get.zip", couldNotOpen},
+        {"_drawn", Qt::cyan},         {"_leave", Qt::red},
+        {"_green", Qt::green}};
+    for (const auto& [name, colour] : expected) {
+        const QImage thumbnail(
+            output.filePath(QString("http+__127.0.0.1+%1%2.jpg").arg(server.Port()).arg(name)));
+        ASSERT_FALSE(thumbnail.isNull()) << name.toStdString();
+        if (colour == couldNotOpen) {
+            EXPECT_TRUE(IsCouldNotOpenPicture(thumbnail)) << name.toStdString();
+            continue;
+        }
         const QRgb centre = thumbnail.pixel(thumbnail.width() / 2, thumbnail.height() / 2);
-        EXPECT_TRUE(Near(centre, colour)) << path.toStdString() << ": " << std::hex << centre;
+        EXPECT_TRUE(Near(centre, colour)) << name.toStdString() << ": " << std::hex << centre;
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 inline QByteArray SolidPage(const char* colour) {
@@ -44,6 +45,11 @@ public: // the rows of table tests prepare the run through it
                                    "top:0;width:50%;height:100%;background:#ffff00'></div>"
                                    "</body></html>");
         form1.Edit3->setText(output.path());
+        // SAYFOTO_KEEP_TEST_OUTPUT=1 keeps the thumbnails for a look.
+        if (qEnvironmentVariableIsSet("SAYFOTO_KEEP_TEST_OUTPUT")) {
+            output.setAutoRemove(false);
+            std::printf("thumbnails in %s\n", qPrintable(output.path()));
+        }
         form1.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form1));
         labelWatch.callOnTimeout([this] {
