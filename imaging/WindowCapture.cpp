@@ -55,6 +55,11 @@ QImage ReadOwnWindow(const ScreenArea& area, int width, int height) {
 } // namespace
 
 bool CaptureWindow(const QWidget& window, Bitmap& bitmap) {
+    // A minimised window has no picture: the screen shows what lies under it,
+    // and Xwayland keeps none for it.
+    if (window.window()->isMinimized()) {
+        return false;
+    }
     const QRect rectangle = OuterRectangle(window);
     QScreen* screen = window.screen();
     if (screen == nullptr) {
