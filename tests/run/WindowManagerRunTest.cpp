@@ -1,8 +1,11 @@
-// The first page of a run is taken at the size of every later page: under a
-// window manager the main window is maximised before any page is laid out.
+// Runs under a window manager: the first page of a run is taken at the size of
+// every later page, as the main window is maximised before any page is laid
+// out; a page whose window was minimised when it was to be taken costs that
+// page alone.
 #include "tests/run/EndToEndFixture.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -45,6 +48,27 @@ TEST_F(EndToEndRun, TheFirstPageIsTakenAtTheSizeOfTheLastOne) {
     // edges by several thumbnail pixels, a difference of the full range.
     EXPECT_LE(LargestDifference(first, last), 24)
         << "first and last thumbnails of the same page differ";
+}
+
+TEST_F(EndToEndRun, AMinimisedWindowCostsOnePageAndTheRunGoesOn) {
+    SetAddresses({"/red", "/green", "/split"});
+    // The user minimises the main window just as the second page has loaded.
+    int completePages = 0;
+    form1.Run().OnStage = [&](const char* stage) {
+        if (std::string_view(stage) == "complete" && ++completePages == 2) {
+            form1.showMinimized();
+        }
+    };
+    RunToTheEnd(2);
+
+    EXPECT_EQ(messages.Texts, (QStringList{"Sayfanın resmi alınamadı: " + server.Url("/green"),
+                                           "İşlem tamamlandı."}));
+    EXPECT_EQ(OutputFiles(), (QStringList{ThumbnailName("/red"), ThumbnailName("/split")}));
+    // The run brought the window back, maximised: the next page is whole.
+    const QImage split = Thumbnail("/split");
+    ASSERT_EQ(split.size(), QSize(200, 150));
+    EXPECT_TRUE(Near(split.pixel(40, 75), Qt::blue)) << std::hex << split.pixel(40, 75);
+    EXPECT_TRUE(Near(split.pixel(160, 75), Qt::yellow)) << std::hex << split.pixel(160, 75);
 }
 
 } // namespace
