@@ -33,6 +33,7 @@ void WaitForMaximisedSize(QWidget& window, int limitMs) {
         }
         SleepMilliseconds(PollMs);
     }
-    // The layouts follow the new size at once; the browser's view passes it on.
-    ProcessMessages();
+    // The layouts follow the new size, and the browser's view passes it on to
+    // the page's renderer, within the run's standard pause.
+    SettleUI();
 }
