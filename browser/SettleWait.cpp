@@ -15,6 +15,7 @@ constexpr qint64 DrawingLimitMs = 1500;
 SettleWait::SettleWait(DocumentWatch& watch, RequestTracker& requests)
     : watch_(watch), requests_(requests) {
     limit_.setSingleShot(true);
+    limit_.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
     limit_.setInterval(LimitMs);
     connect(&limit_, &QTimer::timeout, this, [this] { Finish(settled_); });
 }
