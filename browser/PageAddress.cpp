@@ -16,11 +16,3 @@ bool IsShownScheme(const QUrl& url) {
                                       QStringLiteral("about"), QStringLiteral("blob")};
     return shown.contains(url.scheme(), Qt::CaseInsensitive);
 }
-
-QUrl UnloadableAddressPage(const QString& address) {
-    const QString html = QStringLiteral("<html><body><h3>Adres açılamadı:</h3><pre>%1</pre>"
-                                        "</body></html>")
-                             .arg(address.toHtmlEscaped());
-    return QUrl(QStringLiteral("data:text/html;charset=utf-8,") +
-                QString::fromLatin1(QUrl::toPercentEncoding(html)));
-}

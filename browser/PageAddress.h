@@ -12,7 +12,3 @@ std::optional<QUrl> PageUrlOf(const QString& address);
 
 // Whether the engine itself shows pages of the address's scheme.
 bool IsShownScheme(const QUrl& url);
-
-// The program's own page saying that `address` could not be opened; the run
-// takes its picture as it takes a browser's error page.
-QUrl UnloadableAddressPage(const QString& address);

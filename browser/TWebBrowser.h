@@ -1,26 +1,34 @@
 #pragma once
 
 #include "browser/BrowserControl.h"
-#include "browser/FirstFrameWait.h"
-#include "browser/RendererWatch.h"
+#include "browser/DocumentWatch.h"
+#include "browser/FailurePage.h"
+#include "browser/LatestOnly.h"
+#include "browser/RendererEnding.h"
+#include "browser/RequestTracker.h"
+#include "browser/SettleWait.h"
 
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
+class QWebEngineLoadingInfo;
 class QWebEngineView;
 class QWebEngineProfile;
 class SilentWebPage;
 
 // The embedded web browser: a web engine view filling this widget, seen by the
 // program through BrowserControl. The engine's load signals become progress
-// events: (percent, 100) while a page loads, then one (0, 0) once loading has
-// stopped, successfully or not, with ReadyState() 4 until the next load starts.
+// events: (percent, 100) while a page loads, then one (0, 0) once the page
+// has loaded and settled, with ReadyState() 4 until the next load starts.
 //
-// Every address ends in a page of its own: a page still loading when its time
-// limit has passed is stopped and taken as drawn; an address that brings no
-// page (a download, an empty answer, a scheme the engine does not show) shows
-// a page that says so; a new fragment of the page shown finishes like a load.
+// Every address ends in a picture of its own. Which document the view shows
+// is the engine's word (its load events) and the document's own stamp, never
+// a comparison of addresses. A page is reported once it has been drawn and
+// has stopped changing; a page that never stops is taken after a while; a
+// page still loading when its time limit has passed is stopped and taken as
+// drawn; an address that brings no page, or whose page never answers, shows
+// the program's own page that says so and why.
 class TWebBrowser : public QWidget, public BrowserControl {
     Q_OBJECT
 public:
@@ -42,40 +50,61 @@ public:
     QWebEngineView& View() { return *view_; }
 
 private:
+    // Where the address asked for stands. Every phase that waits for the
+    // engine or the page ends by itself within a bound.
     enum class Phase {
-        Finished,         // the page shown is the one asked for; reported
+        Finished,         // reported; the page is held still
         CheckingRenderer, // before a load: does the renderer still answer?
-        Loading,          // the engine is loading the address
-        Stopping,         // the time limit has passed: stopped, renderer asked
-        AwaitingFrame,    // loaded; waiting for it to be on the screen
+        EndingRenderer,   // ending a renderer that did not answer
+        Loading,          // the engine loads (the page's time limit runs)
+        Committing,       // the load ended: is a new document shown?
+        Stopping,         // the time limit has passed: stopped, page asked
+        Settling,         // the document is shown: waiting until it is still
     };
+    // What is being loaded for the address.
+    enum class Attempt { Address, EmptyPage, FailurePage };
 
-    void LoadStarted();
+    // Engine events.
+    void LoadingChanged(const QWebEngineLoadingInfo& info);
     void LoadProgress(int percent);
-    void LoadFinished();
-    void UrlChanged(const QUrl& url);
+    void UrlChanged();
     void RenderProcessTerminated();
 
-    void StartLoading(const QUrl& url);
+    // Transitions.
+    void CheckRenderer();
+    void StartLoading(const QUrl& url, Attempt attempt);
+    void LoadStarted();
+    void LoadEnded(const QWebEngineLoadingInfo& info);
+    void SameDocumentNavigated();
+    void DocumentCommitted();
     void PageTimeLimitReached();
-    void LoadEnded();
+    void CheckLoadingRenderer();
+    void EndRenderer(std::function<void()> then);
+    void RetryOrFail();
+    void ShowFailure(FailureReason reason);
     void ReportLoadStopped();
-    // Runs `step` later unless another navigation has begun meanwhile.
-    std::function<void()> InThisNavigation(std::function<void()> step);
+
+    bool IsShownDocumentNew(const DocumentState& state) const;
+    void StopWaiting();
 
     QWebEngineProfile* profile_;
     QWebEngineView* view_;
     SilentWebPage* page_;
-    FirstFrameWait frameWait_;
-    RendererWatch rendererWatch_;
+    RequestTracker requests_;
+    DocumentWatch watch_;
+    SettleWait settle_;
+    RendererEnding rendererEnding_;
     QTimer pageLimit_;
+    QTimer loadingCheck_;
+    LatestOnly latestNavigation_;
 
     Phase phase_ = Phase::Finished;
-    int navigation_ = 0;
+    Attempt attempt_ = Attempt::Address;
     QString requestedAddress_;
-    QUrl requestedUrl_;
-    bool started_ = false;   // the engine has started loading a new document
-    bool committed_ = false; // ... and shows it
-    bool showingUnloadable_ = false;
+    QUrl target_;                       // what the address loads
+    QUrl loading_;                      // what is being loaded for it now
+    DocumentState shownBefore_;         // the document shown when the load began
+    bool engineStartedLoading_ = false; // since the program's load was issued
+    int documentsCommitted_ = 0;        // for this address, the page's own moves included
     int reloadsLeft_ = 0;
 };

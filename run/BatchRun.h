@@ -48,6 +48,10 @@ public:
     // a run: "complete", "captured", "shrunk", "bmp", "jpeg", "done".
     std::function<void(const char* stage)> OnStage;
 
+    // Whether the desktop's screen saver has answered the run's request to
+    // keep the screen awake, and the run still holds it.
+    bool KeepsTheScreenAwake() const { return screenAwake_.IsHeld(); }
+
 private:
     void ShowLoadingProgress(int Progress, int ProgressMax);
     bool PageIsComplete(int Progress, int ProgressMax) const;

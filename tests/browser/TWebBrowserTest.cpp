@@ -24,10 +24,19 @@ struct ProgressEvent {
 // The adapter's time limit in these tests; the program's is a minute.
 constexpr int TestPageTimeLimitMs = 5000;
 // The limit, the renderer's time to answer, the page that says the address
-// could not be opened, and room for a loaded machine.
-constexpr int FinishDeadlineMs = TestPageTimeLimitMs + 3000 + 12000;
+// could not be opened and its settling, and room for a loaded machine.
+constexpr int FinishDeadlineMs = TestPageTimeLimitMs + 3000 + 8000 + 14000;
+// For the cases that wait longer than that within the limit.
+constexpr int LongTestPageTimeLimitMs = 15000;
+// A page that never stops moving is taken this long after it has loaded.
+constexpr qint64 SettleLimitMs = 8000;
+// Room for a loaded machine beyond what a case is expected to take.
+constexpr qint64 Margin = 3000;
 
 const QString Unloadable = QStringLiteral("Adres açılamadı");
+const QString NotAPage = QStringLiteral("bir web sayfası değil");
+const QString NoAnswer = QStringLiteral("yanıt vermedi");
+const QString Unreachable = QStringLiteral("ulaşılamadı");
 
 struct LoadCase {
     const char* name;
@@ -40,6 +49,11 @@ struct LoadCase {
     // Text that the finished page shows.
     QString expectedText;
     qint64 minimumLoadMs = 0;
+    // The latest the finished event may come after the page's load has ended
+    // (0: not checked).
+    qint64 maximumAfterLoadMs = 0;
+    // The adapter's time limit for a page (0: TestPageTimeLimitMs).
+    int pageTimeLimitMs = 0;
 };
 
 QString RefusedAddress() {
@@ -117,6 +131,45 @@ std::function<QStringList(TestHttpServer&)> SameSiteAfterHang(int delayMs) {
     };
 }
 
+// A page that draws its content from a request it makes once loaded, and the
+// server answering that request `delayMs` later.
+std::function<QStringList(TestHttpServer&)> DrawnAfterLoad(int delayMs) {
+    return [delayMs](TestHttpServer& server) {
+        server.ServeHtml("/drawn", "<html><body>Searching...<script>"
+                                   "addEventListener('load', () => fetch('/results')"
+                                   ".then(r => r.text())"
+                                   ".then(t => { document.body.innerText = t; }))"
+                                   "</script></body></html>");
+        TestHttpServer::Route results = Answer(200, "text/plain", "the drawn results");
+        results.delayMs = delayMs;
+        server.Serve("/results", results);
+        return QStringList{server.Url("/drawn")};
+    };
+}
+
+// A page of the site, then the case's address.
+std::function<QStringList(TestHttpServer&)> AfterPage(const QString& path, const QByteArray& html,
+                                                      const QString& then) {
+    return [path, html, then](TestHttpServer& server) {
+        server.ServeHtml(path, html);
+        return QStringList{server.Url(path), server.Url(then)};
+    };
+}
+
+QByteArray Redirect(const QString& to) {
+    return "Location: " + to.toUtf8() + "\r\n";
+}
+
+// A page whose script hangs its renderer when the page is left.
+QByteArray HangingWhenLeft(const char* event) {
+    return QByteArray("<html><body>leaving<script>addEventListener('") + event +
+           "', () => { while (true) {} })</script></body></html>";
+}
+
+const QByteArray ChangingFragment =
+    "<html><body style='background:#f0f'>changing<script>let n = 0;"
+    "setInterval(() => { location.hash = 'h' + n++; }, 50)</script></body></html>";
+
 const LoadCase LoadCases[] = {
     {"NormalPage",
      [](TestHttpServer& server) {
@@ -174,26 +227,25 @@ const LoadCase LoadCases[] = {
      AfterEarlierPage("/file.txt",
                       Answer(200, "text/plain", "file contents",
                              "Content-Disposition: attachment; filename=\"file.txt\"\r\n")),
-     OwnPage, Unloadable},
+     OwnPage, NotAPage},
     {"OctetStream",
      AfterEarlierPage("/data.bin", Answer(200, "application/octet-stream", "\x01\x02")), OwnPage,
-     Unloadable},
+     NotAPage},
     {"Zip", AfterEarlierPage("/archive.zip", Answer(200, "application/zip", "PK\x05\x06")), OwnPage,
-     Unloadable},
+     NotAPage},
     {"Pdf", AfterEarlierPage("/paper.pdf", Answer(200, "application/pdf", "%PDF-1.4\n%%EOF\n")),
-     OwnPage, Unloadable},
-    {"NoContent", AfterEarlierPage("/empty", Answer(204, "text/html", "")), OwnPage, Unloadable},
-    {"ResetContent", AfterEarlierPage("/reset", Answer(205, "text/html", "")), OwnPage, Unloadable},
+     OwnPage, NotAPage},
+    {"NoContent", AfterEarlierPage("/empty", Answer(204, "text/html", "")), OwnPage, NotAPage},
+    {"ResetContent", AfterEarlierPage("/reset", Answer(205, "text/html", "")), OwnPage, NotAPage},
     {"MailAddress", AfterEarlierPage(QStringLiteral("mailto:someone@example.com")), OwnPage,
-     Unloadable},
-    {"UnknownScheme", AfterEarlierPage(QStringLiteral("sayfoto-unknown:thing")), OwnPage,
-     Unloadable},
+     NotAPage},
+    {"UnknownScheme", AfterEarlierPage(QStringLiteral("sayfoto-unknown:thing")), OwnPage, NotAPage},
     {"FirstAddressADownload",
      [](TestHttpServer& server) {
          server.Serve("/first.zip", Answer(200, "application/zip", "PK\x05\x06"));
          return QStringList{server.Url("/first.zip")};
      },
-     OwnPage, Unloadable},
+     OwnPage, NotAPage},
     {"BodyThatNeverEnds",
      [](TestHttpServer& server) {
          server.Serve("/endless", Unending("text/html", "<html><body>endless body"));
@@ -215,7 +267,7 @@ const LoadCase LoadCases[] = {
          server.Serve("/silent", silent);
          return QStringList{EarlierPage(server), server.Url("/silent")};
      },
-     OwnPage, Unloadable, TestPageTimeLimitMs},
+     OwnPage, Unreachable, TestPageTimeLimitMs},
     {"PageThatReloadsItself",
      [](TestHttpServer& server) {
          server.ServeHtml("/again", "<html><body onload='setTimeout(() => location.reload(), 100)'>"
@@ -228,8 +280,13 @@ const LoadCase LoadCases[] = {
          server.ServeHtml("/hang", HangingPage(0));
          return QStringList{server.Url("/hang")};
      },
-     // Its renderer is ended: there is no page left to ask for its text.
-     Same, "", TestPageTimeLimitMs},
+     OwnPage, NoAnswer},
+    {"ScriptThatHangsAfterLoad",
+     [](TestHttpServer& server) {
+         server.ServeHtml("/hang-later", HangingPage(200));
+         return QStringList{server.Url("/hang-later")};
+     },
+     OwnPage, NoAnswer},
     {"SameSiteAfterAScriptThatNeverYields", SameSiteAfterHang(0), Same, "after the hang"},
     {"SameSiteAfterAScriptThatHangsLater", SameSiteAfterHang(200), Same, "after the hang"},
     {"LoginRequired",
@@ -240,14 +297,101 @@ const LoadCase LoadCases[] = {
          return QStringList{server.Url("/private")};
      },
      Same, "the server's own refusal"},
+    // The document shown is the engine's word, whatever the addresses say.
+    {"RedirectToThePageShown",
+     [](TestHttpServer& server) {
+         server.ServeHtml("/e.html", "<html><body>the e page</body></html>");
+         server.Serve("/r302", Answer(302, "text/html", "", Redirect("/e.html")));
+         return QStringList{server.Url("/e.html"), server.Url("/r302")};
+     },
+     [](TestHttpServer& server, const QString&) { return server.Url("/e.html"); }, "the e page"},
+    {"SiteGivenWithAndWithoutItsSlash",
+     [](TestHttpServer& server) {
+         server.ServeHtml("/site/", "<html><body>the site</body></html>");
+         server.Serve("/site", Answer(301, "text/html", "", Redirect("/site/")));
+         return QStringList{server.Url("/site/"), server.Url("/site")};
+     },
+     [](TestHttpServer& server, const QString&) { return server.Url("/site/"); }, "the site"},
+    {"FragmentOfTheSiteRoot",
+     [](TestHttpServer& server) {
+         server.ServeHtml("/", LongPage);
+         return QStringList{server.Url(""), server.Url("#bolum")};
+     },
+     [](TestHttpServer& server, const QString&) { return server.Url("/#bolum"); }, "bolum"},
+    {"PageMovingItselfToTheBlankPage",
+     [](TestHttpServer& server) {
+         server.ServeHtml("/to-blank", "<html><body>moving<script>"
+                                       "location.replace('about:blank')</script></body></html>");
+         return QStringList{server.Url("/to-blank")};
+     },
+     [](TestHttpServer&, const QString&) { return QStringLiteral("data:text/html,"); }, ""},
+    {"PageRefreshingToTheBlankPage",
+     [](TestHttpServer& server) {
+         server.ServeHtml("/refresh-blank", "<html><head><meta http-equiv='refresh' "
+                                            "content='0; url=about:blank'></head></html>");
+         return QStringList{server.Url("/refresh-blank")};
+     },
+     [](TestHttpServer&, const QString&) { return QStringLiteral("data:text/html,"); }, ""},
+    {"DownloadAfterAPageChangingItsFragment",
+     [](TestHttpServer& server) {
+         server.Serve("/get.zip", Answer(200, "application/zip", "PK\x05\x06"));
+         return AfterPage("/changing", ChangingFragment, "/get.zip")(server);
+     },
+     OwnPage, NotAPage},
+    {"NoContentAfterAPageChangingItsFragment",
+     [](TestHttpServer& server) {
+         server.Serve("/nothing", Answer(204, "text/html", ""));
+         return AfterPage("/changing", ChangingFragment, "/nothing")(server);
+     },
+     OwnPage, NotAPage},
+    // A renderer held by the page being left is ended and the page loaded again.
+    {"SameSiteAfterAHangInPagehide",
+     [](TestHttpServer& server) {
+         server.ServeHtml("/next", "<html><body>the next page</body></html>");
+         return AfterPage("/leave", HangingWhenLeft("pagehide"), "/next")(server);
+     },
+     Same, "the next page"},
+    {"SameSiteAfterAHangInBeforeunload",
+     [](TestHttpServer& server) {
+         server.ServeHtml("/next", "<html><body>the next page</body></html>");
+         return AfterPage("/leave", HangingWhenLeft("beforeunload"), "/next")(server);
+     },
+     Same, "the next page"},
+    // Pages drawn by script after loading are taken once drawn.
+    {"DrawnAfterLoad300ms", DrawnAfterLoad(300), Same, "the drawn results", 300},
+    {"DrawnAfterLoad1500ms", DrawnAfterLoad(1500), Same, "the drawn results", 1500},
+    {"DrawnAfterLoad3s", DrawnAfterLoad(3000), Same, "the drawn results", 3000},
+    {"DrawnAfterLoad6s", DrawnAfterLoad(6000), Same, "the drawn results", 6000, 0,
+     LongTestPageTimeLimitMs},
+    {"PageThatNeverStopsMoving",
+     [](TestHttpServer& server) {
+         server.ServeHtml("/moving", "<html><body>moving<div id=t></div><script>let n = 0;"
+                                     "setInterval(() => { t.textContent = n++; }, 100)"
+                                     "</script></body></html>");
+         return QStringList{server.Url("/moving")};
+     },
+     Same, "moving", SettleLimitMs, SettleLimitMs + Margin, LongTestPageTimeLimitMs},
+    {"StaticPage",
+     [](TestHttpServer& server) {
+         server.ServeHtml("/static", "<html><body style='background:#0ff'>still<img "
+                                     "src='/dot.svg'></body></html>");
+         server.Serve("/dot.svg",
+                      Answer(200, "image/svg+xml",
+                             "<svg xmlns='http://www.w3.org/2000/svg' width='9' height='9'/>"));
+         return QStringList{server.Url("/static")};
+     },
+     Same, "still", 0, 600},
 };
 
 class BrowserLoad : public ::testing::TestWithParam<LoadCase> {
 protected:
     void SetUp() override {
+        clock.start();
         browser.SetPageTimeLimit(TestPageTimeLimitMs);
         browser.resize(640, 480);
         browser.show();
+        QObject::connect(browser.View().page(), &QWebEnginePage::loadFinished,
+                         [this] { loadEndedMs = clock.elapsed(); });
         browser.OnProgressChange = [this](int progress, int progressMax) {
             events.push_back({progress, progressMax, browser.ReadyState(), browser.LocationURL(),
                               clock.elapsed()});
@@ -284,6 +428,7 @@ protected:
     TWebBrowser browser;
     std::vector<ProgressEvent> events;
     QElapsedTimer clock;
+    qint64 loadEndedMs = 0; // when the engine last said a load ended
 };
 
 TEST_P(BrowserLoad, ReportsOneFinishedEventOnceLoadingHasStopped) {
@@ -296,6 +441,9 @@ TEST_P(BrowserLoad, ReportsOneFinishedEventOnceLoadingHasStopped) {
         events.clear();
     }
     const QString expected = load.expectedLocation(server, address);
+    if (load.pageTimeLimitMs != 0) {
+        browser.SetPageTimeLimit(load.pageTimeLimitMs);
+    }
     clock.start();
     browser.Navigate(address);
     WaitForFinishedLoads(1);
@@ -309,6 +457,9 @@ TEST_P(BrowserLoad, ReportsOneFinishedEventOnceLoadingHasStopped) {
         EXPECT_EQ(last.location, expected);
     }
     EXPECT_GE(last.elapsedMs, load.minimumLoadMs);
+    if (load.maximumAfterLoadMs != 0) {
+        EXPECT_LE(last.elapsedMs - loadEndedMs, load.maximumAfterLoadMs);
+    }
     if (!load.expectedText.isEmpty()) {
         const QString text = PageText();
         EXPECT_TRUE(text.contains(load.expectedText)) << text.toStdString();

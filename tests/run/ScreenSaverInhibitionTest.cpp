@@ -4,7 +4,10 @@
 #include "tests/run/EndToEndFixture.h"
 #include "tests/run/ScreenSaverStandIn.h"
 
+#include "run/ScreenSaverInhibition.h"
+
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <memory>
 
 namespace {
@@ -114,12 +117,58 @@ TEST(InhibitionAtExit, IsReleasedWhenTheProgramClosesDuringARun) {
     form1->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get()));
     form1->Button1->click();
-    ASSERT_TRUE(screenSaver.IsInhibited());
+    ASSERT_TRUE(WaitUntil([&] { return form1->Run().KeepsTheScreenAwake(); }));
+    EXPECT_TRUE(screenSaver.IsInhibited());
 
     // What leaving the program's event loop destroys, in that order.
     form1.reset();
     form2.reset();
     EXPECT_EQ(Methods(screenSaver.Calls()), (QStringList{"Inhibit", "UnInhibit"}));
+}
+
+// The request does not hold the program up, and an answer that comes late
+// (here after 800 ms, longer than a blocking call would have waited) is
+// neither lost nor left held once the run has ended.
+TEST(InhibitionAnsweredLate, CookieIsTakenOrGivenBackAtOnce) {
+    enum class Meanwhile { Nothing, Released, ReleasedAndHeldAgain };
+    const struct {
+        const char* name;
+        Meanwhile meanwhile;
+        QStringList calls;
+    } cases[] = {
+        {"run goes on", Meanwhile::Nothing, {"Inhibit", "UnInhibit"}},
+        {"run ended before the answer", Meanwhile::Released, {"Inhibit", "UnInhibit"}},
+        {"next run started before the answer",
+         Meanwhile::ReleasedAndHeldAgain,
+         {"Inhibit", "Inhibit", "UnInhibit", "UnInhibit"}},
+    };
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+    for (const auto& c : cases) {
+        ScreenSaverStandIn screenSaver;
+        ASSERT_TRUE(screenSaver.IsRegistered());
+        screenSaver.SetAnswerDelay(800);
+        ScreenSaverInhibition inhibition;
+        QElapsedTimer clock;
+        clock.start();
+        inhibition.Hold();
+        EXPECT_LT(clock.elapsed(), 400) << c.name << ": Hold waited for the answer";
+        EXPECT_FALSE(inhibition.IsHeld()) << c.name;
+        if (c.meanwhile != Meanwhile::Nothing) {
+            inhibition.Release();
+        }
+        if (c.meanwhile == Meanwhile::ReleasedAndHeldAgain) {
+            inhibition.Hold();
+        }
+        if (c.meanwhile != Meanwhile::Released) {
+            ASSERT_TRUE(WaitUntil([&] { return inhibition.IsHeld(); })) << c.name;
+            inhibition.Release();
+        }
+        ASSERT_TRUE(WaitUntil([&] { return Methods(screenSaver.Calls()) == c.calls; }))
+            << c.name << ": " << Methods(screenSaver.Calls()).join(' ').toStdString();
+        // Every cookie handed out is given back: none is lost, none held twice.
+        EXPECT_FALSE(screenSaver.IsInhibited()) << c.name;
+        EXPECT_FALSE(inhibition.IsHeld()) << c.name;
+    }
 }
 
 class WithoutScreenSaver : public EndToEndRun {};

@@ -13,6 +13,7 @@ const QString ServiceName = QStringLiteral("org.freedesktop.ScreenSaver");
 uint ScreenSaverStandIn::Service::Inhibit(const QString& application, const QString& reason) {
     const uint cookie = nextCookie_++;
     owner_.Record({QStringLiteral("Inhibit"), application, reason, cookie});
+    QThread::msleep(static_cast<unsigned long>(owner_.answerDelayMs_.load()));
     return cookie;
 }
 

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QThread>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     // Whether some inhibition is held now: more Inhibit than UnInhibit calls
     // of handed-out cookies.
     bool IsInhibited() const;
+    // Makes each later Inhibit call answer only after this long, as a busy
+    // session does.
+    void SetAnswerDelay(int milliseconds) { answerDelayMs_ = milliseconds; }
 
 private:
     class Service;
@@ -39,6 +43,7 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<Call> calls_;
+    std::atomic<int> answerDelayMs_ = 0;
     QThread thread_;
     Service* service_ = nullptr;
     bool registered_ = false;

@@ -1,5 +1,8 @@
 #include "tests/winsweep/TestDisplay.h"
 
+#include "x11/X11Atoms.h"
+#include "x11/X11WindowManager.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QString>
@@ -19,7 +22,7 @@ TestDisplay::TestDisplay() : connection_(xcb_connect(nullptr, nullptr)) {
         throw std::runtime_error("cannot reach the X display");
     }
     screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_.get())).data;
-    hasWindowManager_ = HasProperty(screen_->root, Atom("_NET_SUPPORTING_WM_CHECK"));
+    hasWindowManager_ = LiveWindowManagerCheck(Connection(), screen_->root) != XCB_NONE;
 }
 
 // The server hands the numbers of this client's windows to the next client
@@ -37,35 +40,17 @@ TestDisplay::~TestDisplay() {
 }
 
 bool TestDisplay::ManagesAnyOf(const std::vector<xcb_window_t>& windows) {
-    const XReply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(Connection(),
-                               xcb_get_property(Connection(), 0, screen_->root,
-                                                Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096),
-                               nullptr));
-    if (!reply) {
-        return false;
-    }
-    const auto* clients = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / 4;
-    return std::any_of(clients, clients + count, [&windows](xcb_window_t client) {
+    const auto reply = TakePropertyReply(
+        Connection(), xcb_get_property(Connection(), 0, screen_->root, Atom("_NET_CLIENT_LIST"),
+                                       XCB_ATOM_WINDOW, 0, 4096));
+    const auto clients = PropertyValues32(reply.get());
+    return std::any_of(clients.begin(), clients.end(), [&windows](xcb_window_t client) {
         return std::find(windows.begin(), windows.end(), client) != windows.end();
     });
 }
 
 xcb_atom_t TestDisplay::Atom(const std::string& name) {
-    const XReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        Connection(),
-        xcb_intern_atom(Connection(), 0, static_cast<std::uint16_t>(name.size()), name.data()),
-        nullptr));
-    return reply ? reply->atom : XCB_NONE;
-}
-
-bool TestDisplay::HasProperty(xcb_window_t window, xcb_atom_t property) {
-    const XReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        Connection(),
-        xcb_get_property(Connection(), 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
-        nullptr));
-    return reply && reply->type != XCB_NONE;
+    return InternAtom(Connection(), name);
 }
 
 xcb_window_t TestDisplay::Create(xcb_window_t parent, const WindowSpec& spec) {
@@ -191,7 +176,7 @@ void TestDisplay::WaitUntilFramed(xcb_window_t window) {
     const xcb_atom_t wmState = Atom("WM_STATE");
     QDeadlineTimer deadline(DeadlineMilliseconds);
     while (!deadline.hasExpired()) {
-        if (TopLevelOf(window) != window && HasProperty(window, wmState)) {
+        if (TopLevelOf(window) != window && HasProperty(Connection(), window, wmState)) {
             return;
         }
         QTest::qWait(10);
@@ -200,8 +185,7 @@ void TestDisplay::WaitUntilFramed(xcb_window_t window) {
 }
 
 void TestDisplay::Sync() {
-    const XReply<xcb_get_input_focus_reply_t> reply(
-        xcb_get_input_focus_reply(Connection(), xcb_get_input_focus(Connection()), nullptr));
+    RoundTrip(Connection());
 }
 
 void TestDisplay::CollectEvents(std::map<xcb_window_t, int>& requests) {

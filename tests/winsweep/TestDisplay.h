@@ -1,6 +1,6 @@
 #pragma once
 
-#include "winsweep/X11Reply.h"
+#include "x11/X11Reply.h"
 
 #include <map>
 #include <string>
@@ -55,7 +55,6 @@ public:
 private:
     xcb_atom_t Atom(const std::string& name);
     xcb_window_t Create(xcb_window_t parent, const WindowSpec& spec);
-    bool HasProperty(xcb_window_t window, xcb_atom_t property);
     void WaitUntilFramed(xcb_window_t window);
     bool IsAbove(xcb_window_t window, xcb_window_t other);
     bool ManagesAnyOf(const std::vector<xcb_window_t>& windows);

@@ -1,0 +1,81 @@
+// Which processes the browser may end: only renderers below the program.
+#include "browser/RendererProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Waits until `pid` has a child, and returns its id (0 if none came).
+pid_t ChildOf(pid_t pid) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                               "/children");
+        pid_t child = 0;
+        if (children >> child) {
+            return child;
+        }
+        QThread::msleep(10);
+    }
+    return 0;
+}
+
+struct ProcessCase {
+    const char* name;
+    // A shell runs the script with `type` as its own last argument, where an
+    // engine process carries its type; the process judged is the shell
+    // (generation 0) or its child (generation 1).
+    const char* script;
+    const char* type;
+    int generation;
+    bool ownRenderer;
+};
+
+const ProcessCase ProcessCases[] = {
+    {"ChildRunningAsRenderer", "sleep 30; true", "--type=renderer", 0, true},
+    {"ZygoteStartedByTheProgram", "sleep 30; true", "--type=zygote", 0, false},
+    {"ProcessForkedFromAZygote", "sh -c 'sleep 30; true' --type=zygote; true", "--type=zygote", 1,
+     true},
+    {"ChildOfAnotherType", "sleep 30; true", "--type=utility", 0, false},
+};
+
+class ProcessJudged : public ::testing::TestWithParam<ProcessCase> {};
+
+TEST_P(ProcessJudged, IsEndedOnlyIfARendererBelowTheProgram) {
+    const ProcessCase& process = GetParam();
+    QProcess shell;
+    shell.start("sh", {"-c", process.script, process.type});
+    ASSERT_TRUE(shell.waitForStarted());
+    pid_t judged = static_cast<pid_t>(shell.processId());
+    if (process.generation == 1) {
+        judged = ChildOf(judged);
+        ASSERT_NE(judged, 0);
+    }
+    EXPECT_EQ(IsOwnRendererProcess(judged), process.ownRenderer);
+    shell.kill();
+    shell.waitForFinished();
+    if (process.generation == 1) {
+        ::kill(judged, SIGKILL);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Processes, ProcessJudged, ::testing::ValuesIn(ProcessCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RendererProcess, NeverTheProgramItselfNorProcessesOutsideIt) {
+    EXPECT_FALSE(IsOwnRendererProcess(::getpid()));
+    EXPECT_FALSE(IsOwnRendererProcess(1));
+    EXPECT_FALSE(IsOwnRendererProcess(0));
+    EXPECT_FALSE(IsOwnRendererProcess(-1));
+    // A renderer-looking process that is not below the program: the test's
+    // parent (the test runner's shell) is not its child.
+    EXPECT_FALSE(IsOwnRendererProcess(::getppid()));
+}
+
+} // namespace
