@@ -6,10 +6,12 @@
 //                [--quiet-ms MS] [--reference-limit-ms MS]
 // FILE holds one "KIND ADDRESS" a line (KIND: static, search or app; # starts
 // a comment). FOLDER receives results.csv and, for page N, N-report.png,
-// N-reference.png and, where it differs from the first, N-run.png.
+// N-reference.png and, where it differs from the first, N-run.png, and
+// requests.csv: every request each page made, with its time since Navigate.
 #include "CorpusReport.h"
-#include "OutsideRequests.h"
+#include "PageActivity.h"
 #include "PictureDifference.h"
+#include "RequestLog.h"
 
 #include "app/Unit1.h"
 #include "browser/EngineSetup.h"
@@ -27,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTabWidget>
+#include <QTextStream>
 #include <QThread>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -44,6 +47,8 @@ constexpr long long DefaultTolerancePixels = 400;
 // this long after the report at most.
 constexpr int DefaultQuietMs = 3000;
 constexpr int DefaultReferenceLimitMs = 12000;
+// How long the page's activity is watched after the reference (0: not at all).
+constexpr int DefaultActivityMs = 2000;
 // How often the screen is read while the reference is awaited.
 constexpr int PollMs = 250;
 // How long an address may take to be reported: the browser's own page limit
@@ -62,6 +67,7 @@ struct Options {
     long long Tolerance = DefaultTolerancePixels;
     int QuietMs = DefaultQuietMs;
     int ReferenceLimitMs = DefaultReferenceLimitMs;
+    int ActivityMs = DefaultActivityMs;
 };
 
 Options ReadOptions(const QApplication& application) {
@@ -75,7 +81,9 @@ Options ReadOptions(const QApplication& application) {
                        {"quiet-ms", "The reference is taken once the screen is still this long.",
                         "MS", QString::number(DefaultQuietMs)},
                        {"reference-limit-ms", "... or this long after the report.", "MS",
-                        QString::number(DefaultReferenceLimitMs)}});
+                        QString::number(DefaultReferenceLimitMs)},
+                       {"activity-ms", "Then watch what the page still does this long (0: not).",
+                        "MS", QString::number(DefaultActivityMs)}});
     parser.process(application);
     Options options;
     options.Addresses = parser.value("addresses");
@@ -84,6 +92,7 @@ Options ReadOptions(const QApplication& application) {
     options.Tolerance = parser.value("tolerance").toLongLong();
     options.QuietMs = parser.value("quiet-ms").toInt();
     options.ReferenceLimitMs = parser.value("reference-limit-ms").toInt();
+    options.ActivityMs = parser.value("activity-ms").toInt();
     return options;
 }
 
@@ -156,8 +165,11 @@ bool SavePicture(const Bitmap& picture, const QString& path) {
 
 class CorpusMeasure {
 public:
-    CorpusMeasure(TWebBrowser& browser, OutsideRequests& outside, const Options& options)
-        : browser_(browser), outside_(outside), options_(options) {
+    CorpusMeasure(TWebBrowser& browser, RequestLog& requests, QTextStream& requestsCsv,
+                  const Options& options)
+        : browser_(browser), view_(browser.findChild<QWebEngineView*>()), requests_(requests),
+          requestsCsv_(requestsCsv), options_(options) {
+        requestsCsv_ << "number,seconds,resource_type,outside,address\n";
         browser_.OnProgressChange = [this](int progress, int progressMax) {
             if (waiting_ && progress == 0 && progressMax == 0 &&
                 browser_.ReadyState() == BrowserControl::ReadyStateComplete) {
@@ -174,7 +186,7 @@ public:
         result.Number = number;
         result.Kind = page.Kind;
         result.Address = page.Address;
-        outside_.Take();
+        requests_.Restart();
         atReport_ = Bitmap();
         waiting_ = true;
         clock_.start();
@@ -182,7 +194,7 @@ public:
         result.Reported = WaitFor([this] { return !waiting_; }, ReportLimitMs);
         waiting_ = false;
         if (!result.Reported) {
-            result.OutsideRequests = outside_.Take();
+            Finish(result);
             return result;
         }
         result.ReportSeconds = reportSeconds_;
@@ -226,7 +238,10 @@ public:
             CompareBitmaps(atReport_, reference).IsNearlySame(options_.Tolerance);
         result.RightAsRunTakes =
             CompareBitmaps(asRunTakes, reference).IsNearlySame(options_.Tolerance);
-        result.OutsideRequests = outside_.Take();
+        if (options_.ActivityMs > 0 && view_ != nullptr) {
+            result.Activity = ReadPageActivity(*view_->page(), options_.ActivityMs);
+        }
+        Finish(result);
 
         const QString stem =
             QDir(options_.Out).filePath(QString("%1").arg(number, 2, 10, QChar('0')));
@@ -239,8 +254,23 @@ public:
     }
 
 private:
+    // Every request of the page, up to the reference, into requests.csv.
+    void Finish(PageResult& result) {
+        result.OutsideRequests = requests_.OutsideAddresses();
+        for (const RequestLog::Request& request : requests_.Requests()) {
+            requestsCsv_ << result.Number << ',' << QString::number(request.Seconds, 'f', 3) << ','
+                         << request.Type << ',' << int(request.Outside) << ",\""
+                         << QString(request.Address).replace('"', "\"\"") << "\"\n";
+        }
+        requestsCsv_.flush();
+    }
+
     TWebBrowser& browser_;
-    OutsideRequests& outside_;
+    // Found by type, so that the measurement does not depend on the
+    // browser's accessors.
+    QWebEngineView* view_;
+    RequestLog& requests_;
+    QTextStream& requestsCsv_;
     const Options& options_;
     QElapsedTimer clock_;
     bool waiting_ = false;
@@ -270,15 +300,19 @@ int main(int argc, char** argv) {
     }
     TWebBrowser& browser = *form1.WebBrowser1;
     std::printf("browser area %d x %d\n", browser.Window().width(), browser.Window().height());
-    // Found by type, so that the measurement does not depend on the
-    // browser's accessors.
     auto* view = browser.findChild<QWebEngineView*>();
-    OutsideRequests outside;
+    RequestLog requests;
     if (view != nullptr) {
-        view->page()->profile()->setUrlRequestInterceptor(&outside);
+        view->page()->profile()->setUrlRequestInterceptor(&requests);
     }
+    QFile requestsFile(QDir(options.Out).filePath("requests.csv"));
+    if (!requestsFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(requestsFile.fileName()));
+        return 1;
+    }
+    QTextStream requestsCsv(&requestsFile);
 
-    CorpusMeasure measure(browser, outside, options);
+    CorpusMeasure measure(browser, requests, requestsCsv, options);
     std::vector<PageResult> results;
     for (const CorpusPage& page : pages) {
         results.push_back(measure.Measure(static_cast<int>(results.size()) + 1, page));
@@ -287,6 +321,9 @@ int main(int argc, char** argv) {
                     qPrintable(r.Kind), r.RightAtReport ? "right" : "WRONG", r.ReportSeconds,
                     r.FinalSeconds, r.ReportDiffPixels, r.Reported ? "" : " NOT REPORTED",
                     qPrintable(r.Address));
+        if (!r.Activity.isEmpty()) {
+            std::printf("   then: %s\n", qPrintable(r.Activity));
+        }
         std::fflush(stdout);
         WriteResultsCsv(QDir(options.Out).filePath("results.csv"), results);
     }

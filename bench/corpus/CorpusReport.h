@@ -20,6 +20,7 @@ struct PageResult {
     bool RightAsRunTakes = false;
     bool ReferenceSettled = false; // unchanged for the quiet time (else the limit was reached)
     QStringList OutsideRequests;
+    QString Activity; // what the page still did after the reference
 
     bool ScriptDrawn() const { return Kind != "static"; }
 };
