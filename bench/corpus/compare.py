@@ -30,7 +30,7 @@ def spread(values):
 
 def main():
     before, after = read(sys.argv[1]), read(sys.argv[2])
-    print("| page | kind | before s | before | after s | after | settled s |")
+    print("| page | kind | before s | before | after s | after | final picture s (before) |")
     print("|---|---|---:|---|---:|---|---:|")
     for address, old in before.items():
         new = after.get(address)
