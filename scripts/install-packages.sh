@@ -5,6 +5,7 @@
 #     run    building and running the program (deps/debian-packages-run.txt)
 #     test   what the tests add                (deps/debian-packages-test.txt)
 #     bench  what the benchmarks add           (deps/debian-packages-bench.txt)
+#     corpus the served page corpus            (deps/debian-packages-corpus.txt)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Serves the page corpus on the loopback address and writes its address list.
+# The pages are real documentation sites and web applications that Debian
+# ships (deps/debian-packages-corpus.txt, installed when missing):
+#   - the documentation under /usr/share/doc, served by python3 -m http.server
+#     (Sphinx sites of Python, Flask, Requests, Django and Sphinx, and the
+#     MkDocs site), static pages and their script-drawn search pages;
+#   - the notebook server (token-less, 127.0.0.1 only, as root) on a folder of
+#     small notebooks made here: its file lists, a notebook, the text editor;
+#   - the system-administration web application's server (cockpit-ws, without
+#     TLS), its login page.
+#   bench/corpus/serve.sh start [DIR]   servers up, DIR/addresses.txt written
+#   bench/corpus/serve.sh stop [DIR]    servers ended (by the ids start saved)
+# DIR defaults to /tmp/sayfoto-corpus. Ports: DOC_PORT (8731), NOTEBOOK_PORT
+# (8732), COCKPIT_PORT (8733).
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+command="${1:-}"
+dir="${2:-/tmp/sayfoto-corpus}"
+doc_port="${DOC_PORT:-8731}"
+notebook_port="${NOTEBOOK_PORT:-8732}"
+cockpit_port="${COCKPIT_PORT:-8733}"
+
+stop_servers() {
+    [ -d "$dir/pids" ] || return 0
+    for pidfile in "$dir"/pids/*; do
+        [ -e "$pidfile" ] || continue
+        kill "$(cat "$pidfile")" 2>/dev/null || true
+        rm -f "$pidfile"
+    done
+}
+
+# wait_for_answer URL: true once URL answers (any status), false after 30 s.
+wait_for_answer() {
+    local end=$((SECONDS + 30))
+    until python3 -c 'import sys, urllib.request, urllib.error
+try:
+    urllib.request.urlopen(sys.argv[1], timeout=2)
+except urllib.error.HTTPError:
+    pass' "$1" 2>/dev/null; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.2
+    done
+}
+
+# A folder of small notebooks and files for the notebook server.
+make_notebooks() {
+    local notebooks="$dir/notebooks"
+    rm -rf "$notebooks"
+    mkdir -p "$notebooks/data" "$notebooks/reports"
+    python3 "$here/make_notebooks.py" "$notebooks"
+}
+
+case "$command" in
+start)
+    "$root/scripts/install-packages.sh" corpus
+    mkdir -p "$dir/pids" "$dir/logs"
+    stop_servers
+
+    python3 -m http.server --bind 127.0.0.1 --directory /usr/share/doc "$doc_port" \
+        >"$dir/logs/doc.log" 2>&1 &
+    echo $! >"$dir/pids/doc"
+
+    make_notebooks
+    # No token, no password, no browser: a server for this machine alone.
+    HOME="$dir/home" JUPYTER_RUNTIME_DIR="$dir/home/runtime" \
+        jupyter-notebook --allow-root --no-browser --ip=127.0.0.1 --port="$notebook_port" \
+        --port-retries=0 --notebook-dir="$dir/notebooks" --NotebookApp.token= \
+        --NotebookApp.password= --NotebookApp.disable_check_xsrf=True \
+        >"$dir/logs/notebook.log" 2>&1 &
+    echo $! >"$dir/pids/notebook"
+
+    /usr/lib/cockpit/cockpit-ws --no-tls --address 127.0.0.1 --port "$cockpit_port" \
+        >"$dir/logs/cockpit.log" 2>&1 &
+    echo $! >"$dir/pids/cockpit"
+
+    wait_for_answer "http://127.0.0.1:$doc_port/" || { echo "documentation server did not answer" >&2; exit 3; }
+    wait_for_answer "http://127.0.0.1:$notebook_port/tree" || { echo "notebook server did not answer" >&2; exit 3; }
+    wait_for_answer "http://127.0.0.1:$cockpit_port/" || { echo "cockpit-ws did not answer" >&2; exit 3; }
+
+    sed -e "s/@DOC@/127.0.0.1:$doc_port/" -e "s/@NOTEBOOK@/127.0.0.1:$notebook_port/" \
+        -e "s/@COCKPIT@/127.0.0.1:$cockpit_port/" "$here/pages.txt" >"$dir/addresses.txt"
+    echo "$(grep -cv '^#' "$dir/addresses.txt") addresses in $dir/addresses.txt"
+    ;;
+stop)
+    stop_servers
+    ;;
+*)
+    echo "usage: $0 start|stop [DIR]" >&2
+    exit 2
+    ;;
+esac
