@@ -12,6 +12,7 @@
 #include "PageActivity.h"
 #include "PictureDifference.h"
 #include "RequestLog.h"
+#include "bench/corpus/WaitFor.h"
 
 #include "app/Unit1.h"
 #include "browser/EngineSetup.h"
@@ -113,16 +114,6 @@ std::vector<CorpusPage> ReadAddresses(const QString& path) {
         }
     }
     return pages;
-}
-
-// Processes events until `condition` holds or `limitMs` has passed.
-template <typename Condition> bool WaitFor(Condition condition, int limitMs) {
-    const QDeadlineTimer deadline(limitMs);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return condition();
 }
 
 void Pause(int milliseconds) {

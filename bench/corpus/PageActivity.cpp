@@ -1,4 +1,5 @@
 #include "PageActivity.h"
+#include "bench/corpus/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -45,14 +46,6 @@ const char* const ReadActivity = R"(
 })()
 )";
 
-template <typename Condition> bool WaitFor(Condition condition, int limitMs) {
-    const QDeadlineTimer deadline(limitMs);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return condition();
-}
 } // namespace
 
 QString ReadPageActivity(QWebEnginePage& page, int watchMs) {
