@@ -9,7 +9,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -136,8 +135,6 @@ TEST_P(FailingRun, EndsCleanlyWithItsErrorAndKeepsEarlierFiles) {
     row.prepare(*this);
 
     RunToTheEnd();
-    rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
-    setrlimit(RLIMIT_FSIZE, &unlimited);
     QFile::setPermissions(output.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     ASSERT_EQ(messages.Texts.size(), 1);
@@ -172,11 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
                                                  QFile::ReadOwner | QFile::ExeOwner);
                        },
                        "Cannot create file \"", "Permission denied", true},
+        // The page's picture file is a link to /dev/full, where every write
+        // fails as on a full disk, while the engine's own files are written
+        // as usual.
         FailingRunCase{"DiskFullMidWrite", "200",
-                       [](EndToEndRun&) {
-                           std::signal(SIGXFSZ, SIG_IGN);
-                           rlimit small{60000, RLIM_INFINITY};
-                           setrlimit(RLIMIT_FSIZE, &small);
+                       [](EndToEndRun& run) {
+                           const QString picture =
+                               run.output.filePath(run.ThumbnailName("/red").chopped(4) + ".bmp");
+                           ASSERT_TRUE(QFile::link("/dev/full", picture));
                        },
                        "Stream write error", ""}),
     [](const auto& info) { return std::string(info.param.name); });
