@@ -1,6 +1,6 @@
 #pragma once
 
-class QScreen;
+#include <QStringList>
 
 // Where the pictures of the program's windows can be read back.
 enum class PictureSource {
@@ -14,5 +14,18 @@ enum class PictureSource {
     OwnWindow,
 };
 
-// Decided from the screen itself, with nothing for the user to set.
-PictureSource PictureSourceOf(const QScreen& screen);
+// What the X server says about itself that tells Xwayland from the others.
+struct XServerIdentity {
+    // Xwayland 23.1 and later announce themselves with the XWAYLAND extension.
+    bool hasXwaylandExtension = false;
+    // The names of its outputs: older Xwayland calls them "XWAYLAND0", ...;
+    // newer ones take the compositor's names ("eDP-1", "headless").
+    QStringList outputNames;
+};
+
+PictureSource PictureSourceFor(const XServerIdentity& server);
+
+// Asks the X server that the program runs on, with nothing for the user to
+// set. The screen where no X server answers.
+XServerIdentity IdentifyXServer();
+PictureSource CurrentPictureSource();

@@ -23,7 +23,7 @@ QRect OuterRectangle(const QWidget& window) {
 // Where the rectangle's picture is read: from the screen in the screen's own
 // coordinates, or from the program's top-level X window in its coordinates.
 ScreenArea AreaOf(const QWidget& window, QRect rectangle, QScreen& screen) {
-    if (PictureSourceOf(screen) == PictureSource::Screen) {
+    if (CurrentPictureSource() == PictureSource::Screen) {
         const QPoint origin = rectangle.topLeft() - screen.geometry().topLeft();
         return {&screen, origin.x(), origin.y()};
     }

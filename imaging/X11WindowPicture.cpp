@@ -1,20 +1,9 @@
 #include "imaging/X11WindowPicture.h"
 
-#include <QGuiApplication>
-#include <cstdlib>
-#include <memory>
-#include <xcb/xcb.h>
+#include "x11/QtX11.h"
+#include "x11/X11Reply.h"
 
 namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-
-xcb_connection_t* QtConnection() {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
 
 // 32 bits per pixel with the low byte first is the layout of
 // QImage::Format_RGB32; that is what every true-colour X server of 24 or 32
@@ -36,7 +25,7 @@ bool PixelsAreRgb32(xcb_connection_t* connection, std::uint8_t depth) {
 } // namespace
 
 QImage ReadX11WindowPicture(WId window, QRect rectangle) {
-    xcb_connection_t* connection = QtConnection();
+    xcb_connection_t* connection = QtX11Connection();
     if (connection == nullptr || window == 0 || rectangle.isEmpty()) {
         return {};
     }
@@ -45,10 +34,7 @@ QImage ReadX11WindowPicture(WId window, QRect rectangle) {
         static_cast<std::int16_t>(rectangle.x()), static_cast<std::int16_t>(rectangle.y()),
         static_cast<std::uint16_t>(rectangle.width()),
         static_cast<std::uint16_t>(rectangle.height()), ~0u);
-    xcb_generic_error_t* error = nullptr;
-    const std::unique_ptr<xcb_get_image_reply_t, FreeReply> reply(
-        xcb_get_image_reply(connection, cookie, &error));
-    std::free(error);
+    const auto reply = TakeReply(xcb_get_image_reply, connection, cookie);
     if (reply == nullptr || !PixelsAreRgb32(connection, reply->depth)) {
         return {};
     }

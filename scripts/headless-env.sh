@@ -8,6 +8,8 @@ if [ "$(id -u)" -eq 0 ]; then
     export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
 export QT_QPA_PLATFORM=xcb
+# Only tests/with-weston.sh runs a Wayland compositor of its own.
+unset WAYLAND_DISPLAY
 # The engine's start-up report, unless the caller asks for other rules.
 export QT_LOGGING_RULES="${QT_LOGGING_RULES:-qt.webenginecontext.info=false}"
 # A runtime folder of our own, removed on exit.

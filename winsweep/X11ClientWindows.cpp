@@ -1,6 +1,6 @@
 #include "winsweep/X11ClientWindows.h"
 
-#include "winsweep/X11Reply.h"
+#include "x11/X11Reply.h"
 
 #include <cstddef>
 #include <unordered_map>
@@ -14,24 +14,13 @@ constexpr int MaxSearchDepth = 6;
 
 using FrameClients = std::unordered_map<xcb_window_t, xcb_window_t>;
 
-XReply<xcb_query_tree_reply_t> TakeTree(xcb_connection_t* connection,
-                                        xcb_query_tree_cookie_t cookie) {
-    xcb_generic_error_t* error = nullptr;
-    XReply<xcb_query_tree_reply_t> reply(xcb_query_tree_reply(connection, cookie, &error));
-    const XReply<xcb_generic_error_t> dropped(error);
-    return reply;
-}
-
 std::vector<xcb_window_t> ListedClients(xcb_connection_t* connection, xcb_window_t root,
                                         xcb_atom_t netClientList) {
     const auto reply =
         TakePropertyReply(connection, xcb_get_property(connection, 0, root, netClientList,
                                                        XCB_ATOM_WINDOW, 0, UINT32_MAX / 4));
-    if (!reply || reply->format != 32) {
-        return {};
-    }
-    const auto* clients = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
-    return {clients, clients + xcb_get_property_value_length(reply.get()) / 4};
+    const auto clients = PropertyValues32(reply.get());
+    return {clients.begin(), clients.end()};
 }
 
 // The top-level window (frame) that holds each listed client, found by
@@ -59,7 +48,7 @@ FrameClients FramesOfListedClients(xcb_connection_t* connection, xcb_window_t ro
     for (int depth = 0; depth < MaxSearchDepth && !walks.empty(); ++depth) {
         std::vector<Walk> higher;
         for (const Walk& walk : walks) {
-            const auto tree = TakeTree(connection, walk.tree);
+            const auto tree = TakeReply(xcb_query_tree_reply, connection, walk.tree);
             if (depth == 0) {
                 const auto state = TakePropertyReply(connection, walk.state);
                 if (!state || state->type == XCB_NONE) {
@@ -122,7 +111,8 @@ std::vector<Search> ReadLevel(xcb_connection_t* connection, xcb_atom_t wmState,
                 clients[search.topLevel] = search.candidates[c];
                 found = true;
             }
-            if (const auto tree = TakeTree(connection, requests[s][c].children)) {
+            if (const auto tree =
+                    TakeReply(xcb_query_tree_reply, connection, requests[s][c].children)) {
                 const xcb_window_t* children = xcb_query_tree_children(tree.get());
                 deeper.candidates.insert(deeper.candidates.end(), children,
                                          children + xcb_query_tree_children_length(tree.get()));

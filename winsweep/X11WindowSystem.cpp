@@ -2,8 +2,9 @@
 
 #include "winsweep/WindowTitle.h"
 #include "winsweep/X11ClientWindows.h"
-#include "winsweep/X11Reply.h"
 #include "winsweep/X11TitleText.h"
+#include "x11/X11Atoms.h"
+#include "x11/X11Reply.h"
 
 #include <algorithm>
 #include <array>
@@ -31,19 +32,8 @@ Atoms InternAtoms(xcb_connection_t* connection) {
     constexpr std::array<std::string_view, 7> names = {
         "_NET_WM_NAME",     "UTF8_STRING",  "COMPOUND_TEXT",   "WM_STATE",
         "_NET_CLIENT_LIST", "WM_PROTOCOLS", "WM_DELETE_WINDOW"};
-    std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        cookies[i] = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(names[i].size()),
-                                     names[i].data());
-    }
-    std::array<xcb_atom_t, names.size()> atoms{};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const XReply<xcb_intern_atom_reply_t> reply(
-            xcb_intern_atom_reply(connection, cookies[i], nullptr));
-        atoms[i] = reply ? reply->atom : XCB_NONE;
-    }
     const auto [netWmName, utf8String, compoundText, wmState, netClientList, wmProtocols,
-                wmDeleteWindow] = atoms;
+                wmDeleteWindow] = InternAtoms(connection, names);
     return {netWmName,     utf8String,  compoundText,  wmState,
             netClientList, wmProtocols, wmDeleteWindow};
 }
@@ -163,11 +153,7 @@ std::vector<WindowSystem::WindowId> X11WindowSystem::GoneOf(const std::vector<Wi
     }
     std::vector<WindowId> gone;
     for (std::size_t i = 0; i < windows.size(); ++i) {
-        xcb_generic_error_t* error = nullptr;
-        const XReply<xcb_get_window_attributes_reply_t> reply(
-            xcb_get_window_attributes_reply(c(), cookies[i], &error));
-        const XReply<xcb_generic_error_t> dropped(error);
-        if (!reply) {
+        if (!TakeReply(xcb_get_window_attributes_reply, c(), cookies[i])) {
             gone.push_back(windows[i]);
         }
     }
@@ -175,14 +161,7 @@ std::vector<WindowSystem::WindowId> X11WindowSystem::GoneOf(const std::vector<Wi
 }
 
 bool X11WindowSystem::TakesDeleteRequests(xcb_window_t window) {
-    const auto reply = TakePropertyReply(
-        c(), xcb_get_property(c(), 0, window, atoms_.wmProtocols, XCB_ATOM_ATOM, 0, 64));
-    if (!reply || reply->format != 32) {
-        return false;
-    }
-    const auto* protocols = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / 4;
-    return std::find(protocols, protocols + count, atoms_.wmDeleteWindow) != protocols + count;
+    return AtomListHolds(c(), window, atoms_.wmProtocols, atoms_.wmDeleteWindow);
 }
 
 void X11WindowSystem::AskToClose(WindowId window) {

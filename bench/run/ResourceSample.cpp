@@ -1,5 +1,7 @@
 #include "ResourceSample.h"
 
+#include "x11/X11Reply.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -12,11 +14,6 @@
 #include <cstdlib>
 
 namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
 
 // A field of /proc/PID/status in kB ("VmRSS", "VmHWM"), 0 once the process is gone.
 long StatusKb(int pid, const char* field) {
@@ -107,7 +104,7 @@ void ResourceSampler::SampleX(ResourceSample& sample, const std::vector<int>& pr
     }
     const uint32_t ownBase = xcb_get_setup(x)->resource_id_base;
     xcb_res_client_id_spec_t everyClient{0, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    ReplyPtr<xcb_res_query_client_ids_reply_t> ids(
+    XReply<xcb_res_query_client_ids_reply_t> ids(
         xcb_res_query_client_ids_reply(x, xcb_res_query_client_ids(x, 1, &everyClient), nullptr));
     if (!ids) {
         return;
@@ -121,7 +118,7 @@ void ResourceSampler::SampleX(ResourceSample& sample, const std::vector<int>& pr
             continue;
         }
         ++sample.XClients;
-        ReplyPtr<xcb_res_query_client_resources_reply_t> resources(
+        XReply<xcb_res_query_client_resources_reply_t> resources(
             xcb_res_query_client_resources_reply(x, xcb_res_query_client_resources(x, base),
                                                  nullptr));
         if (resources) {
@@ -130,7 +127,7 @@ void ResourceSampler::SampleX(ResourceSample& sample, const std::vector<int>& pr
                 sample.XResources += type.data->count;
             }
         }
-        ReplyPtr<xcb_res_query_client_pixmap_bytes_reply_t> pixmaps(
+        XReply<xcb_res_query_client_pixmap_bytes_reply_t> pixmaps(
             xcb_res_query_client_pixmap_bytes_reply(x, xcb_res_query_client_pixmap_bytes(x, base),
                                                     nullptr));
         if (pixmaps) {

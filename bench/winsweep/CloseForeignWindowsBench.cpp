@@ -1,8 +1,9 @@
 // How long one check takes on a busy desktop: every window is in the
 // snapshot, so the check reads the whole window list and closes nothing.
 #include "winsweep/ForeignWindowSweep.h"
-#include "winsweep/X11Reply.h"
 #include "winsweep/X11WindowSystem.h"
+#include "x11/X11Atoms.h"
+#include "x11/X11Reply.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace {
-
-xcb_atom_t Atom(xcb_connection_t* connection, const std::string& name) {
-    const XReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
-        nullptr));
-    return reply ? reply->atom : XCB_NONE;
-}
 
 bool HasProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
     const XReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
@@ -35,10 +28,10 @@ public:
     explicit BusyDesktop(int windowCount) : connection_(xcb_connect(nullptr, nullptr)) {
         xcb_connection_t* c = connection_.get();
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        const xcb_atom_t netWmName = Atom(c, "_NET_WM_NAME");
-        const xcb_atom_t utf8String = Atom(c, "UTF8_STRING");
-        const xcb_atom_t protocols = Atom(c, "WM_PROTOCOLS");
-        const xcb_atom_t deleteWindow = Atom(c, "WM_DELETE_WINDOW");
+        const xcb_atom_t netWmName = InternAtom(c, "_NET_WM_NAME");
+        const xcb_atom_t utf8String = InternAtom(c, "UTF8_STRING");
+        const xcb_atom_t protocols = InternAtom(c, "WM_PROTOCOLS");
+        const xcb_atom_t deleteWindow = InternAtom(c, "WM_DELETE_WINDOW");
         for (int i = 0; i < windowCount; ++i) {
             const xcb_window_t window = xcb_generate_id(c);
             const auto offset = static_cast<std::int16_t>(i % 500);
@@ -52,7 +45,7 @@ public:
             xcb_map_window(c, window);
             windows_.push_back(window);
         }
-        WaitUntilManaged(HasProperty(c, screen->root, Atom(c, "_NET_SUPPORTING_WM_CHECK")));
+        WaitUntilManaged(HasProperty(c, screen->root, InternAtom(c, "_NET_SUPPORTING_WM_CHECK")));
     }
 
     bool Connected() const { return xcb_connection_has_error(connection_.get()) == 0; }
@@ -62,7 +55,7 @@ private:
     // has set WM_STATE on each.
     void WaitUntilManaged(bool hasWindowManager) {
         xcb_connection_t* c = connection_.get();
-        const xcb_atom_t wmState = Atom(c, "WM_STATE");
+        const xcb_atom_t wmState = InternAtom(c, "WM_STATE");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (hasWindowManager && !HasProperty(c, windows_.back(), wmState) &&
                std::chrono::steady_clock::now() < deadline) {

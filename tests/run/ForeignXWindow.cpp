@@ -1,6 +1,6 @@
 #include "ForeignXWindow.h"
 
-#include <cstring>
+#include "x11/X11Atoms.h"
 
 ForeignXWindow::ForeignXWindow(const QString& title, const QColor& colour, const QRect& geometry)
     : connection_(xcb_connect(nullptr, nullptr)) {
@@ -14,21 +14,15 @@ ForeignXWindow::ForeignXWindow(const QString& title, const QColor& colour, const
                       static_cast<uint16_t>(geometry.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
     const QByteArray name = title.toUtf8();
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window_, Atom("_NET_WM_NAME"),
-                        Atom("UTF8_STRING"), 8, static_cast<uint32_t>(name.size()), name.data());
-    deleteWindow_ = Atom("WM_DELETE_WINDOW");
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window_, Atom("WM_PROTOCOLS"),
-                        XCB_ATOM_ATOM, 32, 1, &deleteWindow_);
+    xcb_change_property(
+        connection, XCB_PROP_MODE_REPLACE, window_, InternAtom(connection, "_NET_WM_NAME"),
+        InternAtom(connection, "UTF8_STRING"), 8, static_cast<uint32_t>(name.size()), name.data());
+    deleteWindow_ = InternAtom(connection, "WM_DELETE_WINDOW");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window_,
+                        InternAtom(connection, "WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1,
+                        &deleteWindow_);
     xcb_map_window(connection, window_);
     xcb_flush(connection);
-}
-
-xcb_atom_t ForeignXWindow::Atom(const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection_.get(), 0, static_cast<uint16_t>(std::strlen(name)), name);
-    const XReply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(connection_.get(), cookie, nullptr));
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
 void ForeignXWindow::HandleEvents() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "winsweep/X11Reply.h"
+#include "x11/X11Reply.h"
 
 #include <QColor>
 #include <QRect>
@@ -20,8 +20,6 @@ public:
     int CloseRequests() const { return closeRequests_; }
 
 private:
-    xcb_atom_t Atom(const char* name);
-
     XConnection connection_;
     xcb_window_t window_;
     xcb_atom_t deleteWindow_;

@@ -1,16 +1,15 @@
 #include "tests/support/ScreenFrame.h"
 
-#include "winsweep/X11Reply.h"
+#include "x11/QtX11.h"
+#include "x11/X11Reply.h"
 
-#include <QGuiApplication>
 #include <QWidget>
 
 QRect OuterRectangleOnScreen(QWidget& window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
+    xcb_connection_t* connection = QtX11Connection();
+    if (connection == nullptr) {
         return {};
     }
-    xcb_connection_t* connection = x11->connection();
     auto outer = static_cast<xcb_window_t>(window.winId());
     for (;;) {
         const XReply<xcb_query_tree_reply_t> tree(

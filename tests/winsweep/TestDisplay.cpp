@@ -1,5 +1,7 @@
 #include "tests/winsweep/TestDisplay.h"
 
+#include "x11/X11Atoms.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QString>
@@ -37,27 +39,17 @@ TestDisplay::~TestDisplay() {
 }
 
 bool TestDisplay::ManagesAnyOf(const std::vector<xcb_window_t>& windows) {
-    const XReply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(Connection(),
-                               xcb_get_property(Connection(), 0, screen_->root,
-                                                Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096),
-                               nullptr));
-    if (!reply) {
-        return false;
-    }
-    const auto* clients = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / 4;
-    return std::any_of(clients, clients + count, [&windows](xcb_window_t client) {
+    const auto reply = TakePropertyReply(
+        Connection(), xcb_get_property(Connection(), 0, screen_->root, Atom("_NET_CLIENT_LIST"),
+                                       XCB_ATOM_WINDOW, 0, 4096));
+    const auto clients = PropertyValues32(reply.get());
+    return std::any_of(clients.begin(), clients.end(), [&windows](xcb_window_t client) {
         return std::find(windows.begin(), windows.end(), client) != windows.end();
     });
 }
 
 xcb_atom_t TestDisplay::Atom(const std::string& name) {
-    const XReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        Connection(),
-        xcb_intern_atom(Connection(), 0, static_cast<std::uint16_t>(name.size()), name.data()),
-        nullptr));
-    return reply ? reply->atom : XCB_NONE;
+    return InternAtom(Connection(), name);
 }
 
 bool TestDisplay::HasProperty(xcb_window_t window, xcb_atom_t property) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "winsweep/X11Reply.h"
+#include "x11/X11Reply.h"
 
 #include <map>
 #include <string>
