@@ -54,6 +54,21 @@ public: // the rows of table tests prepare the run through it
         labelWatch.start(20);
     }
 
+    // With SAYFOTO_TEST_KEEP_THUMBNAILS=FOLDER the files a test wrote are
+    // copied into FOLDER/<test name>/, to be looked at.
+    ~EndToEndRun() override {
+        const QString keep = qEnvironmentVariable("SAYFOTO_TEST_KEEP_THUMBNAILS");
+        if (keep.isEmpty()) {
+            return;
+        }
+        const QString folder =
+            keep + '/' + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        QDir().mkpath(folder);
+        for (const QString& name : OutputFiles()) {
+            QFile::copy(output.filePath(name), folder + '/' + name);
+        }
+    }
+
     void SetAddresses(const QStringList& paths) {
         QStringList addresses;
         for (const QString& path : paths) {
