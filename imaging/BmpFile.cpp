@@ -92,6 +92,8 @@ void WriteBmpFile(const Bitmap& bitmap, const std::string& path, int bitsPerPixe
     }
     const auto depth = static_cast<unsigned>(bitsPerPixel);
     FilePtr file = CreateFileForWriting(path);
+    // Part of a picture is no picture: a file whose writing fails goes again.
+    TemporaryFile written(path);
     const Headers headers = MakeHeaders(bitmap, depth);
     WriteBytes(file.get(), headers.data(), headers.size());
     std::vector<std::uint8_t> row(RowStride(static_cast<std::uint64_t>(bitmap.Width()), depth));
@@ -100,6 +102,7 @@ void WriteBmpFile(const Bitmap& bitmap, const std::string& path, int bitsPerPixe
         WriteBytes(file.get(), row.data(), row.size());
     }
     FinishWriting(std::move(file), false);
+    written.Keep();
 }
 
 Bitmap ReadBmpFile(const std::string& path) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 // Thin owners and checked calls for the image files. Every failure becomes
 // the program's error with the user-visible text.
@@ -12,6 +13,27 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// A file the program has written that is removed again when this goes out of
+// scope, unless it is kept: a file of a step that failed, or one that has
+// served its purpose, never stays behind.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    ~TemporaryFile() {
+        if (!path_.empty()) {
+            std::remove(path_.c_str());
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const std::string& Path() const { return path_; }
+    void Keep() { path_.clear(); }
+
+private:
+    std::string path_;
+};
 
 // Raises "Cannot create file \"%s\". %s" with the system's text for errno; a
 // FileNameError when the name itself is what the file system refuses.

@@ -8,7 +8,8 @@
 
 // Writes `bitmap` as an uncompressed Windows BMP file (bottom row first, rows
 // padded to 4 bytes) of 24 or 32 bits per pixel, creating or emptying `path`.
-// Raises "Cannot create file \"%s\". %s" or "Stream write error".
+// Raises "Cannot create file \"%s\". %s" or "Stream write error"; a file whose
+// writing fails part way is removed again.
 void WriteBmpFile(const Bitmap& bitmap, const std::string& path, int bitsPerPixel = 32);
 
 // Reads a BMP file written by WriteBmpFile. Raises "Cannot open file \"%s\". %s"

@@ -42,17 +42,27 @@ QImage ReadScreen(const ScreenArea& area, int width, int height) {
     return area.screen->grabWindow(0, area.left, area.top, width, height).toImage();
 }
 
-// The X window is addressed in device pixels.
+// The X window is addressed in device pixels. Each edge is rounded where it
+// lies, as the window's own size is: at a fractional scale a rounded origin
+// plus a rounded size could end one pixel past the window, which has no
+// picture there.
 QImage ReadOwnWindow(const ScreenArea& area, int width, int height) {
     const qreal scale = area.screen->devicePixelRatio();
-    const QRect rectangle(qRound(area.left * scale), qRound(area.top * scale),
-                          qRound(width * scale), qRound(height * scale));
-    return ReadX11WindowPicture(area.window, rectangle);
+    const int left = qRound(area.left * scale);
+    const int top = qRound(area.top * scale);
+    const int right = qRound((area.left + width) * scale);
+    const int bottom = qRound((area.top + height) * scale);
+    return ReadX11WindowPicture(area.window, QRect(left, top, right - left, bottom - top));
 }
 
 } // namespace
 
 bool CaptureWindow(const QWidget& window, Bitmap& bitmap) {
+    // A minimised window has no picture: the screen shows what lies under it,
+    // and Xwayland keeps none for it.
+    if (window.window()->isMinimized()) {
+        return false;
+    }
     const PictureSource source = CurrentPictureSource();
     const QRect rectangle = OuterRectangle(window, source);
     QScreen* screen = window.screen();

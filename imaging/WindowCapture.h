@@ -24,7 +24,7 @@ struct ScreenArea {
 // the window's own picture is read from its top-level X window, which holds
 // no frame. On a scaled screen the Bitmap keeps every device pixel: its size
 // is the rectangle in device pixels. False, with `bitmap` unchanged, on any
-// failure.
+// failure, and for a window whose top-level window is minimised.
 bool CaptureWindow(const QWidget& window, Bitmap& bitmap);
 
 // Copies the rectangle (0, 0, width, height) of `area`, given in logical

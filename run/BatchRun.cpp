@@ -6,9 +6,11 @@
 #include "common/ErrorBox.h"
 #include "common/MainTabs.h"
 #include "common/SettleUI.h"
+#include "imaging/FileIo.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/ShrinkBitmap.h"
 #include "imaging/WindowCapture.h"
+#include "run/MaximisedWindow.h"
 #include "run/OutputName.h"
 #include "status/StatusShrinkReport.h"
 #include "status/Unit2.h"
@@ -33,6 +35,13 @@ QString AddressToLoad(const QString& listed) {
     }
     return listed;
 }
+
+// The page's picture could not be read (its window minimised, or not on the
+// screen): the trouble lies with this page alone, as with a file name.
+class CaptureError : public Error {
+public:
+    using Error::Error;
+};
 } // namespace
 
 BatchRun::BatchRun(const RunControls& controls) : controls_(controls) {
@@ -57,10 +66,22 @@ void BatchRun::Button1Click() {
     }
     controls_.PageControl1->setCurrentIndex(BrowserTab);
     CurrentIndex = 0;
-    NavigateToCurrentAddress();
+    // The first page, like every later one, is laid out in the maximised window.
+    if (!ShowStatusWindow()) {
+        return; // closed before the main window was maximised
+    }
     runActive_ = true;
     screenAwake_.Hold();
+    NavigateToCurrentAddress();
+}
+
+// Showing the status window maximises the main window (and brings it back
+// when it was minimised); the window manager gives it its size a moment
+// later. False when the status window was closed meanwhile.
+bool BatchRun::ShowStatusWindow() {
     controls_.Form2->show();
+    WaitForMaximisedSize(*controls_.WebBrowser1->Window().window());
+    return controls_.Form2->isVisible();
 }
 
 void BatchRun::WebBrowser1ProgressChange(int Progress, int ProgressMax) {
@@ -81,6 +102,8 @@ void BatchRun::WebBrowser1ProgressChange(int Progress, int ProgressMax) {
     try {
         ProcessPage();
     } catch (const FileNameError& error) {
+        SkipAddressAfterError(QString::fromUtf8(error.what()));
+    } catch (const CaptureError& error) {
         SkipAddressAfterError(QString::fromUtf8(error.what()));
     } catch (const std::exception& error) {
         AbandonRunAfterError(QString::fromUtf8(error.what()));
@@ -106,33 +129,15 @@ bool BatchRun::PageIsComplete(int Progress, int ProgressMax) const {
 }
 
 void BatchRun::ProcessPage() {
-    TForm2& form2 = *controls_.Form2;
-    const std::string path = MakeOutputName(AddressAt(*controls_.Memo1, CurrentIndex).toStdString(),
-                                            controls_.Edit3->text().toStdString());
-
-    // The status window must not be in the picture.
-    form2.hide();
-    SettleUI();
-    SettleUI();
-    if (controls_.Sweep != nullptr) {
-        controls_.Sweep->CloseForeignWindows();
-    }
-    Bitmap capture;
-    CaptureWindow(controls_.WebBrowser1->Window(), capture);
-    Stage("captured");
-
-    form2.Label2->setText(QStringLiteral("Kaydedilen: ") +
-                          QString::fromStdString(DisplayedJpegName(path)));
-    form2.Label3->setText(QStringLiteral("Boyut: ") + controls_.Edit1->text() +
-                          QStringLiteral("x") + controls_.Edit2->text());
-    SettleUI();
-    form2.show();
-    SettleUI();
-
+    const QString address = AddressAt(*controls_.Memo1, CurrentIndex);
+    const std::string path =
+        MakeOutputName(address.toStdString(), controls_.Edit3->text().toStdString());
+    const Bitmap capture = CapturePage(address);
+    ShowFileAndSize(path);
     Bitmap thumbnail;
     const int height = ReadInteger(*controls_.Edit2);
     const int width = ReadInteger(*controls_.Edit1);
-    StatusShrinkReport report(form2);
+    StatusShrinkReport report(*controls_.Form2);
     ShrinkBitmap(capture, thumbnail, width, height, report);
     Stage("shrunk");
     SettleUI();
@@ -142,18 +147,52 @@ void BatchRun::ProcessPage() {
         // Closed by the user: a half-white thumbnail would replace a good one.
         return;
     }
-
     const Bitmap preview = thumbnail;
-    ShowPreviewPicture(form2, preview);
+    ShowPreviewPicture(*controls_.Form2, preview);
     SettleUI();
-    WriteBmpFile(preview, path);
-    Stage("bmp");
-    ConvertBmpToJpeg(path);
-    std::remove(path.c_str());
-    Stage("jpeg");
+    SaveThumbnail(preview, path);
     SettleUI();
     SleepMilliseconds(PauseBeforeNextPageMs);
     GoToNextAddress();
+}
+
+// The browser's window as the screen shows it, with the status window hidden
+// and foreign windows asked to close.
+Bitmap BatchRun::CapturePage(const QString& address) {
+    controls_.Form2->hide();
+    SettleUI();
+    SettleUI();
+    if (controls_.Sweep != nullptr) {
+        controls_.Sweep->CloseForeignWindows();
+    }
+    Bitmap capture;
+    if (!CaptureWindow(controls_.WebBrowser1->Window(), capture)) {
+        throw CaptureError(
+            QStringLiteral("Sayfanın resmi alınamadı: %1").arg(address).toStdString());
+    }
+    Stage("captured");
+    return capture;
+}
+
+void BatchRun::ShowFileAndSize(const std::string& path) {
+    TForm2& form2 = *controls_.Form2;
+    form2.Label2->setText(QStringLiteral("Kaydedilen: ") +
+                          QString::fromStdString(DisplayedJpegName(path)));
+    form2.Label3->setText(QStringLiteral("Boyut: ") + controls_.Edit1->text() +
+                          QStringLiteral("x") + controls_.Edit2->text());
+    SettleUI();
+    form2.show();
+    SettleUI();
+}
+
+// The BMP file lives only until its JPEG is written, or its writing has
+// failed: no file of a page is left half done.
+void BatchRun::SaveThumbnail(const Bitmap& preview, const std::string& path) {
+    WriteBmpFile(preview, path);
+    const TemporaryFile bmp(path);
+    Stage("bmp");
+    ConvertBmpToJpeg(path);
+    Stage("jpeg");
 }
 
 void BatchRun::GoToNextAddress() {
@@ -180,9 +219,13 @@ void BatchRun::FinishRun() {
     ShowMessageBox(QStringLiteral("İşlem tamamlandı."));
 }
 
-// The error is this address's alone (its file name): once the user has seen
-// it, the run goes on with the next address.
+// The error is this address's alone (its file name, its picture): once the
+// user has seen it, the run goes on with the next address. The status window,
+// hidden for a capture, comes back first, and with it the maximised main window.
 void BatchRun::SkipAddressAfterError(const QString& message) {
+    if (runActive_) {
+        ShowStatusWindow();
+    }
     ShowErrorBox(message);
     GoToNextAddress();
 }

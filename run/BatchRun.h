@@ -1,9 +1,11 @@
 #pragma once
 
+#include "imaging/Bitmap.h"
 #include "run/ScreenSaverInhibition.h"
 
 #include <QString>
 #include <functional>
+#include <string>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -51,7 +53,11 @@ public:
 private:
     void ShowLoadingProgress(int Progress, int ProgressMax);
     bool PageIsComplete(int Progress, int ProgressMax) const;
+    bool ShowStatusWindow();
     void ProcessPage();
+    Bitmap CapturePage(const QString& address);
+    void ShowFileAndSize(const std::string& path);
+    void SaveThumbnail(const Bitmap& preview, const std::string& path);
     void GoToNextAddress();
     void NavigateToCurrentAddress();
     void SkipAddressAfterError(const QString& message);

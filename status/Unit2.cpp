@@ -96,7 +96,8 @@ void TForm2::closeEvent(QCloseEvent* event) {
 
 void TForm2::FormShow() {
     if (Form1 != nullptr) {
-        Form1->setWindowState(Form1->windowState() | Qt::WindowMaximized);
+        // Maximised, and so no longer minimised should the user have done so.
+        Form1->setWindowState((Form1->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
         Form1->setEnabled(false);
     }
     move(ScreenPosition);

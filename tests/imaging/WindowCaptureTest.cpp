@@ -194,6 +194,19 @@ TEST(WindowCapture, OwnWindowPictureIsReadInsideTheWindowOnly) {
     EXPECT_EQ(capture.PixelAt(0, 0), Yellow);
 }
 
+TEST(WindowCapture, AMinimisedWindowGivesFalseAndLeavesTheBitmap) {
+    const auto window = ShowQuadrantWindow(QRect(60, 70, 200, 100));
+    Bitmap capture;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CaptureWindow(*window, capture); }));
+    const Bitmap before = capture;
+    window->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMinimized(); }));
+    QTest::qWait(200); // under a window manager the window is unmapped by now
+    EXPECT_FALSE(CaptureWindow(*window, capture));
+    EXPECT_EQ(capture.Width(), before.Width());
+    EXPECT_EQ(capture.PixelAt(10, 10), before.PixelAt(10, 10));
+}
+
 TEST(WindowCapture, RepeatedCapturesLeaveNothingBehind) {
     const auto window = ShowQuadrantWindow(QRect(10, 10, 640, 480));
     Bitmap capture;

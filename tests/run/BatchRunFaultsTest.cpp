@@ -9,9 +9,41 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <csignal>
+#include <optional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
+
+// A file system of a few pages (tmpfs) mounted on a folder, seen by this
+// thread alone: the thread that runs the test, and so writes the thumbnails,
+// moves once into a mount namespace of its own, so that neither the machine
+// nor the engine's own files see the full disk. Needs root.
+class SmallDisk {
+public:
+    SmallDisk(const QString& folder, int bytes) : folder_(folder.toStdString()) {
+        static const bool ownNamespace =
+            ::unshare(CLONE_NEWNS) == 0 &&
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        const std::string options = "size=" + std::to_string(bytes);
+        mounted_ =
+            ownNamespace && ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) {
+            ::umount2(folder_.c_str(), MNT_DETACH);
+        }
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool Mounted() const { return mounted_; }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
 
 TEST_F(EndToEndRun, ARendererThatDiesMidRunDoesNotStallIt) {
     server.ServeHtml("/slow", SolidPage("#00ff00"), 2500);
@@ -117,6 +149,8 @@ struct FailingRunCase {
     const char* messageStart;
     const char* messageEnd;
     bool skipAsRoot = false;
+    // The output folder is a disk of this many bytes (0: the test's folder).
+    int diskBytes = 0;
 };
 
 class FailingRun : public EndToEndRun, public ::testing::WithParamInterface<FailingRunCase> {};
@@ -132,9 +166,22 @@ TEST_P(FailingRun, EndsCleanlyWithItsErrorAndKeepsEarlierFiles) {
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("an earlier thumbnail");
     earlier.close();
+    std::optional<SmallDisk> disk;
+    if (row.diskBytes > 0) {
+        ASSERT_TRUE(QDir(output.path()).mkdir("disk"));
+        disk.emplace(output.filePath("disk"), row.diskBytes);
+        if (!disk->Mounted()) {
+            GTEST_SKIP() << "a small file system can be mounted by root only";
+        }
+        form1.Edit3->setText(output.filePath("disk"));
+    }
     row.prepare(*this);
 
     RunToTheEnd();
+    // No file is left half done: no BMP, no temporary JPEG.
+    EXPECT_EQ(
+        QDir(form1.Edit3->text()).entryList({"*.bmp", ".sayfoto-*"}, QDir::Files | QDir::Hidden),
+        QStringList{});
     QFile::setPermissions(output.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     ASSERT_EQ(messages.Texts.size(), 1);
@@ -169,16 +216,11 @@ INSTANTIATE_TEST_SUITE_P(
                                                  QFile::ReadOwner | QFile::ExeOwner);
                        },
                        "Cannot create file \"", "Permission denied", true},
-        // The page's picture file is a link to /dev/full, where every write
-        // fails as on a full disk, while the engine's own files are written
-        // as usual.
-        FailingRunCase{"DiskFullMidWrite", "200",
-                       [](EndToEndRun& run) {
-                           const QString picture =
-                               run.output.filePath(run.ThumbnailName("/red").chopped(4) + ".bmp");
-                           ASSERT_TRUE(QFile::link("/dev/full", picture));
-                       },
-                       "Stream write error", ""}),
+        // The BMP of a 200 x 150 thumbnail is 120 054 bytes: 30 pages of 4 KiB.
+        FailingRunCase{"DiskFullMidBmp", "200", NoChange, "Stream write error", "", false,
+                       15 * 4096},
+        FailingRunCase{"DiskFullAtJpeg", "200", NoChange, "Stream write error", "", false,
+                       30 * 4096}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndToEndRun, AFolderRemovedDuringTheRunEndsItAtTheNextPage) {
