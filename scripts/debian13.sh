@@ -49,6 +49,9 @@ inside() {
     mount --rbind /sys "$system/sys"
     mount -o remount,bind,ro "$system/sys"
     mount -t tmpfs -o mode=1777,nosuid,nodev tmp "$system/tmp"
+    # As a booted system has it (systemd-tmpfiles): X servers put their
+    # sockets there, and mutter's Xwayland does not start without it.
+    install -d -m 1777 "$system/tmp/.X11-unix"
     mkdir -p "$system/src" "$archives"
     mount --bind "$root" "$system/src"
     mount -o remount,bind,ro "$system/src"
