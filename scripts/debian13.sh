@@ -41,6 +41,10 @@ enter() {
 }
 
 inside() {
+    # The system's root a mount of its own, as a booted system's is: programs
+    # that make a mount namespace of their own inside (the disk-full tests)
+    # change its propagation, which needs a mount point.
+    mount --bind "$system" "$system"
     mount -t proc proc "$system/proc"
     mount --rbind /dev "$system/dev"
     mount -t tmpfs -o mode=1777,nosuid,nodev shm "$system/dev/shm"
