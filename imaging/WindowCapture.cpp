@@ -12,9 +12,12 @@
 namespace {
 
 // The window's outer rectangle on the screen: a top-level window with its
-// frame, a child (the browser view) where it lies inside its window.
-QRect OuterRectangle(const QWidget& window) {
-    if (window.isWindow()) {
+// frame, a child (the browser view) where it lies inside its window. The
+// window's own picture holds no frame (the compositor, or a client of the
+// window manager's own, draws it: Weston and mutter give Xwayland's windows
+// frames of their own), so there a top-level window is its inside.
+QRect OuterRectangle(const QWidget& window, PictureSource source) {
+    if (window.isWindow() && source == PictureSource::Screen) {
         return window.frameGeometry();
     }
     return {window.mapToGlobal(QPoint(0, 0)), window.size()};
@@ -22,8 +25,8 @@ QRect OuterRectangle(const QWidget& window) {
 
 // Where the rectangle's picture is read: from the screen in the screen's own
 // coordinates, or from the program's top-level X window in its coordinates.
-ScreenArea AreaOf(const QWidget& window, QRect rectangle, QScreen& screen) {
-    if (CurrentPictureSource() == PictureSource::Screen) {
+ScreenArea AreaOf(const QWidget& window, QRect rectangle, QScreen& screen, PictureSource source) {
+    if (source == PictureSource::Screen) {
         const QPoint origin = rectangle.topLeft() - screen.geometry().topLeft();
         return {&screen, origin.x(), origin.y()};
     }
@@ -60,7 +63,8 @@ bool CaptureWindow(const QWidget& window, Bitmap& bitmap) {
     if (window.window()->isMinimized()) {
         return false;
     }
-    const QRect rectangle = OuterRectangle(window);
+    const PictureSource source = CurrentPictureSource();
+    const QRect rectangle = OuterRectangle(window, source);
     QScreen* screen = window.screen();
     if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();
@@ -68,7 +72,7 @@ bool CaptureWindow(const QWidget& window, Bitmap& bitmap) {
     if (screen == nullptr) {
         return CaptureDC(nullptr, bitmap, rectangle.width(), rectangle.height());
     }
-    const ScreenArea area = AreaOf(window, rectangle, *screen);
+    const ScreenArea area = AreaOf(window, rectangle, *screen, source);
     return CaptureDC(&area, bitmap, rectangle.width(), rectangle.height());
 }
 

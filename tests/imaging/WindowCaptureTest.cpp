@@ -1,6 +1,8 @@
 // Capturing real windows from the virtual X server's screen.
 #include "imaging/WindowCapture.h"
 
+#include "imaging/PictureSource.h"
+
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -83,22 +85,29 @@ std::size_t HeapBytesInUse() {
 #endif
 }
 
+// Where the screen is read, a top-level window is captured with its frame;
+// under Xwayland its own picture holds none, though the compositor draws one
+// around it (Weston 14 and mutter 48 report such frames).
 TEST(WindowCapture, TopLevelWindowIsCapturedExactly) {
     const auto window = ShowQuadrantWindow(QRect(60, 70, 321, 243));
+    const bool screenRead = CurrentPictureSource() == PictureSource::Screen;
+    const auto outer = [&] { return screenRead ? window->frameGeometry() : window->geometry(); };
     Bitmap capture;
     QPoint clientOffset;
     // The X server shows the painted window a few frames after it is exposed.
     const bool painted = QTest::qWaitFor([&] {
-        clientOffset = window->geometry().topLeft() - window->frameGeometry().topLeft();
+        clientOffset = window->geometry().topLeft() - outer().topLeft();
         return CaptureWindow(*window, capture) && ShowsQuadrants(capture, *window, clientOffset);
     });
     ASSERT_TRUE(painted);
-    EXPECT_EQ(capture.Width(), window->frameGeometry().width());
-    EXPECT_EQ(capture.Height(), window->frameGeometry().height());
-    // The window's top-left screen pixel is the capture's first pixel.
-    const QImage screen = window->screen()->grabWindow(0).toImage();
-    const QPoint corner = window->frameGeometry().topLeft();
-    EXPECT_EQ(capture.PixelAt(0, 0), screen.pixel(corner) | 0xff000000u);
+    EXPECT_EQ(capture.Width(), outer().width());
+    EXPECT_EQ(capture.Height(), outer().height());
+    if (screenRead) {
+        // The window's top-left screen pixel is the capture's first pixel.
+        const QImage screen = window->screen()->grabWindow(0).toImage();
+        const QPoint corner = window->frameGeometry().topLeft();
+        EXPECT_EQ(capture.PixelAt(0, 0), screen.pixel(corner) | 0xff000000u);
+    }
 
     // The picture is the Bitmap's own: the window going away does not change it.
     const Bitmap kept = capture;

@@ -21,7 +21,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cstdio>
 #include <gtest/gtest.h>
 
 inline QByteArray SolidPage(const char* colour) {
@@ -45,11 +44,6 @@ public: // the rows of table tests prepare the run through it
                                    "top:0;width:50%;height:100%;background:#ffff00'></div>"
                                    "</body></html>");
         form1.Edit3->setText(output.path());
-        // SAYFOTO_KEEP_TEST_OUTPUT=1 keeps the thumbnails for a look.
-        if (qEnvironmentVariableIsSet("SAYFOTO_KEEP_TEST_OUTPUT")) {
-            output.setAutoRemove(false);
-            std::printf("thumbnails in %s\n", qPrintable(output.path()));
-        }
         form1.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form1));
         labelWatch.callOnTimeout([this] {
@@ -58,6 +52,21 @@ public: // the rows of table tests prepare the run through it
             }
         });
         labelWatch.start(20);
+    }
+
+    // With SAYFOTO_TEST_KEEP_THUMBNAILS=FOLDER the files a test wrote are
+    // copied into FOLDER/<test name>/, to be looked at.
+    ~EndToEndRun() override {
+        const QString keep = qEnvironmentVariable("SAYFOTO_TEST_KEEP_THUMBNAILS");
+        if (keep.isEmpty()) {
+            return;
+        }
+        const QString folder =
+            keep + '/' + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        QDir().mkpath(folder);
+        for (const QString& name : OutputFiles()) {
+            QFile::copy(output.filePath(name), folder + '/' + name);
+        }
     }
 
     void SetAddresses(const QStringList& paths) {

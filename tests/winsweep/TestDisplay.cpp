@@ -121,8 +121,19 @@ void TestDisplay::SetWmName(xcb_window_t window, const std::string& type,
 }
 
 void TestDisplay::Destroy(xcb_window_t window) {
+    // A window manager takes its frame away a moment later; from mutter 44 on
+    // the frame is a window of mutter's frames client that carries the
+    // window's title, so until it goes the title is still on the desktop.
+    const xcb_window_t frame = hasWindowManager_ ? TopLevelOf(window) : window;
     xcb_destroy_window(Connection(), window);
     Sync();
+    QDeadlineTimer deadline(DeadlineMilliseconds);
+    while (frame != window && Exists(frame)) {
+        if (deadline.hasExpired()) {
+            throw std::runtime_error("the window manager kept the frame of a destroyed window");
+        }
+        QTest::qWait(10);
+    }
 }
 
 bool TestDisplay::Exists(xcb_window_t window) {

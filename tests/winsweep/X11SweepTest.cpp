@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -146,6 +147,35 @@ const std::vector<SweepCase> Cases = {
      0},
 };
 
+// The real window list, noting every window the sweep asks to close: the
+// desktop's own windows (a window manager's frames, mutter's frames client,
+// its helper windows) are never to be asked, whatever their titles.
+class AskedWindows : public WindowSystem {
+public:
+    explicit AskedWindows(std::unique_ptr<WindowSystem> real) : real_(std::move(real)) {}
+
+    std::vector<WindowId> TopLevelWindows() override { return real_->TopLevelWindows(); }
+    std::vector<std::string> TitlesOf(const std::vector<WindowId>& windows) override {
+        return real_->TitlesOf(windows);
+    }
+    std::optional<WindowId> FindWindowByTitle(const std::string& title,
+                                              const WindowSet& spared) override {
+        return real_->FindWindowByTitle(title, spared);
+    }
+    std::vector<WindowId> GoneOf(const std::vector<WindowId>& windows) override {
+        return real_->GoneOf(windows);
+    }
+    void AskToClose(WindowId window) override {
+        Asked.push_back(window);
+        real_->AskToClose(window);
+    }
+
+    std::vector<WindowId> Asked;
+
+private:
+    std::unique_ptr<WindowSystem> real_;
+};
+
 class X11Sweep : public ::testing::TestWithParam<SweepCase> {
 protected:
     void Run(const Step& step) {
@@ -217,7 +247,8 @@ protected:
     }
 
     TestDisplay display;
-    std::unique_ptr<WindowSystem> windowSystem = ConnectX11WindowSystem();
+    std::unique_ptr<AskedWindows> windowSystem =
+        std::make_unique<AskedWindows>(ConnectX11WindowSystem());
     std::string caption = StatusCaption;
     ForeignWindowSweep sweep{*windowSystem, [this] { return caption; }};
     std::map<std::string, xcb_window_t> windows;
@@ -232,6 +263,12 @@ TEST_P(X11Sweep, AsksExactlyTheForeignWindowsToClose) {
     received = display.TakeCloseRequests(ExpectedTotal());
     for (const auto& [names, count] : sweepCase.requests) {
         EXPECT_EQ(ReceivedBy(names), count) << "close requests to " << names;
+    }
+    for (const WindowSystem::WindowId asked : windowSystem->Asked) {
+        const bool opened = std::any_of(windows.begin(), windows.end(), [asked](const auto& named) {
+            return named.second == asked;
+        });
+        EXPECT_TRUE(opened) << "a window the case did not open was asked to close: " << asked;
     }
     std::vector<std::string> recorded;
     for (int i = 1; i < sweep.CurrentCount; ++i) {

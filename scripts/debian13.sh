@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Builds Sayfoto and runs every test in a fresh Debian 13 (trixie) system, as
+# a new user of Debian 13 would: a minimal system made by debootstrap, the
+# packages of deps/ installed by scripts/install-packages.sh, then the build
+# and the tests of scripts/test.sh's first part. Needs root (or sudo) and the
+# Debian archive.
+#   scripts/debian13.sh prepare   makes the system and installs the packages
+#   scripts/debian13.sh test      builds and runs the tests in it
+#   scripts/debian13.sh shell     a shell in it (after prepare), to look around
+#
+# The system lives under SAYFOTO_DEBIAN13_CACHE (default /var/cache/sayfoto):
+# debootstrap's base system is kept there between runs and made anew when
+# CI=true; each prepare copies it and installs the packages into the copy, so
+# that the package lists are tried on an untouched Debian 13 every time. The
+# downloaded packages are kept too (not with CI=true). The source tree is seen
+# read-only at /src, the build folder is /build. Everything runs in private
+# mount and process namespaces: /proc, /dev (with /dev/pts and a /dev/shm of
+# its own), /sys (read-only) and a private /tmp are mounted there only, and
+# every process left in the system ends with the command.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cache="${SAYFOTO_DEBIAN13_CACHE:-/var/cache/sayfoto}"
+mirror="${SAYFOTO_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
+base="$cache/debian13-base"
+system="$cache/debian13"
+archives="$cache/debian13-archives"
+
+if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null; then
+        exec sudo env CI="${CI:-}" SAYFOTO_DEBIAN13_CACHE="$cache" SAYFOTO_DEBIAN_MIRROR="$mirror" \
+            "$0" "$@"
+    fi
+    echo "debian13.sh: needs root (or sudo) for debootstrap, chroot and mounts" >&2
+    exit 2
+fi
+
+# enter COMMAND...: runs COMMAND as root inside the system, in new mount and
+# process namespaces (the mounts and the processes end with it).
+enter() {
+    unshare --mount --pid --fork --propagation private "$0" _inside "$@"
+}
+
+inside() {
+    # The system's root a mount of its own, as a booted system's is: programs
+    # that make a mount namespace of their own inside (the disk-full tests)
+    # change its propagation, which needs a mount point.
+    mount --bind "$system" "$system"
+    mount -t proc proc "$system/proc"
+    mount --rbind /dev "$system/dev"
+    mount -t tmpfs -o mode=1777,nosuid,nodev shm "$system/dev/shm"
+    mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$system/dev/pts"
+    mount --bind "$system/dev/pts/ptmx" "$system/dev/ptmx"
+    mount --rbind /sys "$system/sys"
+    mount -o remount,bind,ro "$system/sys"
+    mount -t tmpfs -o mode=1777,nosuid,nodev tmp "$system/tmp"
+    # As a booted system has it (systemd-tmpfiles): X servers put their
+    # sockets there, and mutter's Xwayland does not start without it.
+    install -d -m 1777 "$system/tmp/.X11-unix"
+    mkdir -p "$system/src" "$archives"
+    mount --bind "$root" "$system/src"
+    mount -o remount,bind,ro "$system/src"
+    mount --bind "$archives" "$system/var/cache/apt/archives"
+    cp /etc/resolv.conf "$system/etc/resolv.conf"
+    exec chroot "$system" /usr/bin/env -i \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" CI="${CI:-}" "$@"
+}
+
+prepare() {
+    local start=$SECONDS
+    if [ "${CI:-}" = "true" ]; then
+        rm -rf "$base" "$archives"
+    fi
+    if [ ! -e "$base/.sayfoto-complete" ]; then
+        echo "debian13.sh: debootstrap of Debian 13 (trixie) into $base"
+        rm -rf "$base" "$base.new"
+        mkdir -p "$cache"
+        debootstrap --variant=minbase trixie "$base.new" "$mirror" >"$cache/debootstrap.log" 2>&1 || {
+            tail -n 30 "$cache/debootstrap.log" >&2
+            echo "debian13.sh: debootstrap failed (log: $cache/debootstrap.log)" >&2
+            exit 1
+        }
+        touch "$base.new/.sayfoto-complete"
+        mv "$base.new" "$base"
+        echo "debian13.sh: base system made in $((SECONDS - start)) s"
+    fi
+    # The mounts live in the namespaces of enter only; one seen here would
+    # take the source tree with it.
+    if grep -q " $system/" /proc/self/mountinfo; then
+        echo "debian13.sh: something is mounted under $system; not removing it" >&2
+        exit 1
+    fi
+    rm -rf "$system"
+    cp -a "$base" "$system"
+    rm "$system/.sayfoto-complete"
+    # No service starts while packages are installed in the system.
+    printf '#!/bin/sh\nexit 101\n' >"$system/usr/sbin/policy-rc.d"
+    chmod +x "$system/usr/sbin/policy-rc.d"
+    mkdir -p "$archives"
+    local installed=$SECONDS
+    enter /src/scripts/install-packages.sh run test
+    echo "debian13.sh: packages installed in $((SECONDS - installed)) s"
+    # Every name of every list must be a Debian 13 package as well (the
+    # caller checks Debian 12).
+    enter /src/scripts/install-packages.sh --check run test bench
+    touch "$system/.sayfoto-prepared"
+    echo "debian13.sh: system prepared in $((SECONDS - start)) s"
+}
+
+run_tests() {
+    [ -e "$system/.sayfoto-prepared" ] || prepare
+    local start=$SECONDS
+    enter /src/scripts/setup.sh run,test /build -DCMAKE_BUILD_TYPE=Debug -DSAYFOTO_WERROR=ON \
+        -DSAYFOTO_TESTS=ON -DSAYFOTO_BENCH=OFF
+    echo "debian13.sh: built in $((SECONDS - start)) s"
+    local tested=$SECONDS
+    enter bash -c 'cd /build && ctest --output-on-failure --parallel 2'
+    echo "debian13.sh: tests passed in $((SECONDS - tested)) s"
+}
+
+case "${1:-}" in
+    prepare) prepare ;;
+    test) run_tests ;;
+    shell)
+        [ -e "$system/.sayfoto-prepared" ] || prepare
+        enter bash
+        ;;
+    _inside)
+        shift
+        inside "$@"
+        ;;
+    *)
+        echo "usage: scripts/debian13.sh prepare|test|shell" >&2
+        exit 2
+        ;;
+esac
