@@ -3,7 +3,11 @@
 #include "browser/DocumentWatch.h"
 #include "browser/RequestTracker.h"
 
+#include <QLoggingCategory>
 #include <algorithm>
+
+// Why a page is not yet taken: QT_LOGGING_RULES="sayfoto.settle.debug=true".
+Q_LOGGING_CATEGORY(settleSteps, "sayfoto.settle", QtWarningMsg)
 
 namespace {
 constexpr qint64 ReadIntervalMs = 50;
@@ -36,6 +40,7 @@ void SettleWait::Begin(std::function<void()> settled, std::function<void()> hung
     drawingOnly_ = drawingOnly;
     framesDrawn_ = false;
     clock_.start();
+    sinceResize_.invalidate();
     limit_.start();
     watch_.MarkFramesDrawn();
     Read();
@@ -45,6 +50,15 @@ void SettleWait::Stop() {
     latestWait_.Renew();
     limit_.stop();
     watch_.Cancel();
+}
+
+void SettleWait::NoteResized() {
+    if (!limit_.isActive()) {
+        return;
+    }
+    sinceResize_.start();
+    framesDrawn_ = false;
+    watch_.MarkFramesDrawn();
 }
 
 void SettleWait::ReadLater(qint64 stillMs) {
@@ -70,7 +84,8 @@ void SettleWait::Read() {
 qint64 SettleWait::StillMs(const DocumentState& state) const {
     const qint64 requestsStill = requests_.AnyInFlight() ? 0 : requests_.MsSinceLastStart();
     const qint64 documentStill = state.quietMs ? static_cast<qint64>(*state.quietMs) : QuietMs;
-    return state.animating ? 0 : std::min(requestsStill, documentStill);
+    const qint64 sizeStill = sinceResize_.isValid() ? sinceResize_.elapsed() : QuietMs;
+    return state.animating ? 0 : std::min({requestsStill, documentStill, sizeStill});
 }
 
 bool SettleWait::HasSettled(const DocumentState& state) {
@@ -81,6 +96,9 @@ bool SettleWait::HasSettled(const DocumentState& state) {
     }
     // A document the program cannot observe (the engine's own error page)
     // is taken once drawn.
+    qCDebug(settleSteps) << "still" << StillMs(state) << "in flight" << requests_.AnyInFlight()
+                         << "since start" << requests_.MsSinceLastStart() << "document"
+                         << state.quietMs.value_or(-1) << "animating" << state.animating;
     return StillMs(state) >= QuietMs;
 }
 

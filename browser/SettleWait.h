@@ -32,6 +32,8 @@ public:
     // Settles as soon as the page is drawn, whatever else it does.
     void StartForDrawingOnly(std::function<void()> drawn, std::function<void()> hung);
     void Stop();
+    // The view has a new size: the page is laid out and drawn anew.
+    void NoteResized();
 
 private:
     void Begin(std::function<void()> settled, std::function<void()> hung, bool drawingOnly);
@@ -50,5 +52,6 @@ private:
     bool drawingOnly_ = false;
     bool framesDrawn_ = false;
     QElapsedTimer clock_;
+    QElapsedTimer sinceResize_;
     QTimer limit_;
 };

@@ -4,6 +4,7 @@
 #include "browser/SilentWebPage.h"
 
 #include <QLoggingCategory>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
@@ -340,6 +341,13 @@ void TWebBrowser::RenderProcessTerminated() {
     phase_ = Phase::EndingRenderer; // nothing more comes from the dead renderer
     // Not from inside the engine's own notification.
     QTimer::singleShot(0, this, latestNavigation_.Bind([this] { RetryOrFail(); }));
+}
+
+// A page laid out for another size (the window being maximised as the run
+// starts) is drawn anew before it counts as settled.
+void TWebBrowser::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    settle_.NoteResized();
 }
 
 void TWebBrowser::StopWaiting() {

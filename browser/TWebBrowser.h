@@ -49,6 +49,9 @@ public:
     // The engine's view, for tests that look inside the page.
     QWebEngineView& View() { return *view_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     // Where the address asked for stands. Every phase that waits for the
     // engine or the page ends by itself within a bound.
