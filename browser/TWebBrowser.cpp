@@ -190,19 +190,12 @@ void TWebBrowser::UrlChanged() {
     }
     if (phase_ == Phase::Loading && !engineStartedLoading_) {
         watch_.Read(latestNavigation_.Bind([this](const std::optional<DocumentState>& state) {
-            qCDebug(browserSteps) << "same document?" << (state ? state->ownNavigations : -1)
-                                  << shownBefore_.ownNavigations
-                                  << (state && state->stamp == shownBefore_.stamp);
             if (phase_ == Phase::Loading && !engineStartedLoading_ && state &&
                 IsShownDocumentNew(*state)) {
-                SameDocumentNavigated();
+                DocumentCommitted();
             }
         }));
     }
-}
-
-void TWebBrowser::SameDocumentNavigated() {
-    DocumentCommitted();
 }
 
 bool TWebBrowser::IsShownDocumentNew(const DocumentState& state) const {

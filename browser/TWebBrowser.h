@@ -78,7 +78,6 @@ private:
     void StartLoading(const QUrl& url, Attempt attempt);
     void LoadStarted();
     void LoadEnded(const QWebEngineLoadingInfo& info);
-    void SameDocumentNavigated();
     void DocumentCommitted();
     void PageTimeLimitReached();
     void CheckLoadingRenderer();

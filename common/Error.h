@@ -11,10 +11,16 @@ public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 
-// A file could not be created under the name made from a page's address
-// (too long for the file system, or not a valid name there): the trouble lies
-// with that one address, and the other addresses of a run are not affected.
-class FileNameError : public Error {
+// A failure that lies with one address of the list alone: a run shows it and
+// goes on with the other addresses.
+class AddressError : public Error {
 public:
     using Error::Error;
+};
+
+// A file could not be created under the name made from a page's address
+// (too long for the file system, or not a valid name there).
+class FileNameError : public AddressError {
+public:
+    using AddressError::AddressError;
 };

@@ -38,9 +38,9 @@ QString AddressToLoad(const QString& listed) {
 
 // The page's picture could not be read (its window minimised, or not on the
 // screen): the trouble lies with this page alone, as with a file name.
-class CaptureError : public Error {
+class CaptureError : public AddressError {
 public:
-    using Error::Error;
+    using AddressError::AddressError;
 };
 } // namespace
 
@@ -101,9 +101,7 @@ void BatchRun::WebBrowser1ProgressChange(int Progress, int ProgressMax) {
     Stage("complete");
     try {
         ProcessPage();
-    } catch (const FileNameError& error) {
-        SkipAddressAfterError(QString::fromUtf8(error.what()));
-    } catch (const CaptureError& error) {
+    } catch (const AddressError& error) {
         SkipAddressAfterError(QString::fromUtf8(error.what()));
     } catch (const std::exception& error) {
         AbandonRunAfterError(QString::fromUtf8(error.what()));
