@@ -244,7 +244,10 @@ void TWebBrowser::PageTimeLimitReached() {
             // handler of the page before it: treated like a renderer that
             // died.
             EndRenderer([this] { RetryOrFail(); });
-        } else if (IsShownDocumentNew(*state)) {
+        } else if (IsShownDocumentNew(*state) || (engineMovedView_ && !engineStartedLoading_)) {
+            // The view moved within its document and no load began: the
+            // program's new fragment, even where the document did not count
+            // it as the program's (seen now and then).
             phase_ = Phase::Settling;
             settle_.StartForDrawingOnly(latestNavigation_.Bind([this] { ReportLoadStopped(); }),
                                         latestNavigation_.Bind([this] { ReportLoadStopped(); }));
