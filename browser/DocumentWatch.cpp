@@ -14,7 +14,7 @@ const QString Observer = QStringLiteral(R"js(
 (() => {
   if (window.sayfotoWatch) return;
   const watch = { stamp: Math.random(), ownNavigations: 0, lastChange: performance.now(),
-                  finished: [], framesDrawn: false };
+                  finished: [], framesDrawn: false, createdFor: [innerWidth, innerHeight] };
   window.sayfotoWatch = watch;
   const changed = () => { watch.lastChange = performance.now(); };
   new MutationObserver(changed).observe(document,
@@ -38,10 +38,11 @@ const QString Reading = QStringLiteral(R"js(
 (() => {
   const drawn = window.sayfotoFramesDrawn === true;
   const watch = window.sayfotoWatch;
-  if (!watch) return [true, drawn];
+  if (!watch) return [true, drawn, innerWidth, innerHeight];
   const animating = document.getAnimations().some(a => a.playState === 'running');
-  return [true, drawn, watch.stamp, watch.ownNavigations, performance.now() - watch.lastChange,
-          watch.finished.splice(0), animating];
+  return [true, drawn, innerWidth, innerHeight, watch.stamp, watch.ownNavigations,
+          performance.now() - watch.lastChange, watch.finished.splice(0), animating,
+          watch.createdFor];
 })()
 )js");
 
@@ -53,17 +54,21 @@ requestAnimationFrame(() => requestAnimationFrame(() => { window.sayfotoFramesDr
 
 std::optional<DocumentState> StateFrom(const QVariant& answer) {
     const QVariantList values = answer.toList();
-    if (values.size() < 2 || !values.front().toBool()) {
+    if (values.size() < 4 || !values.front().toBool()) {
         return std::nullopt;
     }
     DocumentState state;
     state.framesDrawn = values[1].toBool();
-    if (values.size() >= 7) {
-        state.stamp = values[2].toDouble();
-        state.ownNavigations = values[3].toInt();
-        state.quietMs = values[4].toDouble();
-        state.finishedRequests = values[5].toStringList();
-        state.animating = values[6].toBool();
+    state.viewport = QSize(values[2].toInt(), values[3].toInt());
+    if (values.size() >= 10) {
+        state.stamp = values[4].toDouble();
+        state.ownNavigations = values[5].toInt();
+        state.quietMs = values[6].toDouble();
+        state.finishedRequests = values[7].toStringList();
+        state.animating = values[8].toBool();
+        if (const QVariantList createdFor = values[9].toList(); createdFor.size() == 2) {
+            state.createdFor = QSize(createdFor[0].toInt(), createdFor[1].toInt());
+        }
     }
     return state;
 }

@@ -3,6 +3,7 @@
 #include "browser/LatestOnly.h"
 
 #include <QObject>
+#include <QSize>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -28,6 +29,13 @@ struct DocumentState {
     bool framesDrawn = false;
     // An animation is running (it moves the picture without a document change).
     bool animating = false;
+    // The size the renderer lays the document out for now (its window's
+    // inner size).
+    std::optional<QSize> viewport;
+    // The size it had when the document was created: the page's scripts may
+    // have measured the window at any time since. None where the program's
+    // script does not run.
+    std::optional<QSize> createdFor;
 };
 
 // Watches the main document of a page: installs the observing script in

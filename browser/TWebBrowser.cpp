@@ -10,6 +10,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <cstdlib>
 
 // The adapter's steps, for finding out why a page was taken as it was:
 // QT_LOGGING_RULES="sayfoto.browser.debug=true".
@@ -30,6 +31,17 @@ constexpr int LoadingCheckIntervalMs = 4000;
 constexpr int OwnMovesAllowed = 2;
 // The page shown for an address that leads a page to the blank page.
 const QUrl EmptyPage(QStringLiteral("data:text/html,"));
+
+// The renderer's size changed after the document was created: the page's
+// scripts may have measured the window before. A fractional scale may round
+// a size a pixel either way.
+bool CreatedForAnotherSize(const DocumentState& state) {
+    if (!state.createdFor || !state.viewport) {
+        return false;
+    }
+    const QSize change = *state.viewport - *state.createdFor;
+    return std::abs(change.width()) > 1 || std::abs(change.height()) > 1;
+}
 } // namespace
 
 TWebBrowser::TWebBrowser(QWidget* parent)
@@ -85,6 +97,7 @@ void TWebBrowser::Navigate(const QString& address) {
     target_ = url ? *url : FailurePage(address, FailureReason::NotAPage);
     attempt_ = url ? Attempt::Address : Attempt::FailurePage;
     reloadsLeft_ = ReloadsAfterRendererDied;
+    reloadedForNewSize_ = false;
     documentsCommitted_ = 0;
     shownBefore_ = DocumentState{};
     CheckRenderer();
@@ -220,9 +233,35 @@ void TWebBrowser::DocumentCommitted() {
     if (documentsCommitted_ > OwnMovesAllowed) {
         page_->HoldStill(true); // a page moving itself on for good
     }
-    settle_.Start(latestNavigation_.Bind([this] { ReportLoadStopped(); }),
-                  latestNavigation_.Bind(
-                      [this] { EndRenderer([this] { ShowFailure(FailureReason::NoAnswer); }); }));
+    settle_.Start(latestNavigation_.Bind([this] { Settled(); }),
+                  latestNavigation_.Bind([this] { EndHungPage(); }));
+}
+
+// A page whose scripts measured the window before its renderer had the
+// view's size keeps a layout made for another size: such a page is loaded
+// once more, now at the view's size. The renderer learns of a new size late:
+// the run's first document, loaded once the window manager has maximised the
+// window, is still created at the window's size before (measured under
+// openbox, Weston and mutter); the engine passes the new size on once that
+// document has been committed.
+void TWebBrowser::Settled() {
+    watch_.Read(latestNavigation_.Bind([this](const std::optional<DocumentState>& state) {
+        if (!state) {
+            EndHungPage();
+        } else if (!reloadedForNewSize_ && CreatedForAnotherSize(*state)) {
+            qCDebug(browserSteps) << "created for" << *state->createdFor << "now"
+                                  << *state->viewport << "; loaded again";
+            reloadedForNewSize_ = true;
+            shownBefore_ = *state;
+            StartLoading(loading_, attempt_);
+        } else {
+            ReportLoadStopped();
+        }
+    }));
+}
+
+void TWebBrowser::EndHungPage() {
+    EndRenderer([this] { ShowFailure(FailureReason::NoAnswer); });
 }
 
 void TWebBrowser::PageTimeLimitReached() {

@@ -79,6 +79,8 @@ private:
     void LoadStarted();
     void LoadEnded(const QWebEngineLoadingInfo& info);
     void DocumentCommitted();
+    void Settled();
+    void EndHungPage();
     void PageTimeLimitReached();
     void CheckLoadingRenderer();
     void EndRenderer(std::function<void()> then);
@@ -109,6 +111,7 @@ private:
     bool engineStartedLoading_ = false; // since the program's load was issued
     bool engineMovedView_ = false;      // ... the view's address changed
     bool loadReissued_ = false;         // ... and the load was issued once more
+    bool reloadedForNewSize_ = false;   // the page was set up for another size
     int documentsCommitted_ = 0;        // for this address, the page's own moves included
     int reloadsLeft_ = 0;
 };

@@ -114,10 +114,7 @@ run_tests() {
         -DSAYFOTO_TESTS=ON -DSAYFOTO_BENCH=OFF
     echo "debian13.sh: built in $((SECONDS - start)) s"
     local tested=$SECONDS
-    # Left out until it is mended: under Weston 14 at scale 2 the first page is
-    # laid out for the window as it was before it was maximised.
-    enter bash -c 'cd /build && ctest --output-on-failure --parallel 2 \
-        -E "^test_scaled_screen_run_under_wayland$"'
+    enter bash -c 'cd /build && ctest --output-on-failure --parallel 2'
     echo "debian13.sh: tests passed in $((SECONDS - tested)) s"
 }
 

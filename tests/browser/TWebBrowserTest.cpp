@@ -499,3 +499,22 @@ TEST_F(BrowserLoad, AddressWithoutAPageLoadsAPageThatSaysSo) {
 }
 
 } // namespace
+
+TEST_F(BrowserLoad, PageThatMeasuredTheWindowBeforeAResizeIsTakenAtTheNewSize) {
+    // The page notes the window's width once, then waits for a script the
+    // server holds back; the view is enlarged meanwhile, as a window is when
+    // the window manager maximises it.
+    server.ServeHtml("/measured", "<html><body><script>document.body.textContent = innerWidth;"
+                                  "</script><script src='/held.js'></script></body></html>");
+    TestHttpServer::Route held;
+    held.contentType = "text/javascript";
+    held.delayMs = 1500;
+    server.Serve("/held.js", held);
+    browser.Navigate(server.Url("/measured"));
+    ASSERT_TRUE(WaitUntil([&] { return server.Hits("/held.js") == 1; }, FinishDeadlineMs));
+    browser.resize(900, 600);
+    WaitForFinishedLoads(1);
+
+    ASSERT_EQ(FinishedEvents(), 1);
+    EXPECT_EQ(PageText().toInt(), browser.View().width());
+}
