@@ -40,6 +40,15 @@ enter() {
     unshare --mount --pid --fork --propagation private "$0" _inside "$@"
 }
 
+# enter_offline COMMAND...: the same, in a network namespace of its own too,
+# with only its loopback interface: the X servers and compositors of the
+# tests here name their sockets as those of tests running outside at the same
+# time do (abstract sockets belong to the network namespace), and the tests
+# need no network beyond the loopback.
+enter_offline() {
+    unshare --mount --pid --net --fork --propagation private "$0" _inside_offline "$@"
+}
+
 inside() {
     # The system's root a mount of its own, as a booted system's is: programs
     # that make a mount namespace of their own inside (the disk-full tests)
@@ -108,13 +117,15 @@ prepare() {
 }
 
 run_tests() {
-    [ -e "$system/.sayfoto-prepared" ] || prepare
+    [ -e "$system/.sayfoto-prepared" ] || nice -n 10 "$0" prepare
     local start=$SECONDS
-    enter /src/scripts/setup.sh run,test /build -DCMAKE_BUILD_TYPE=Debug -DSAYFOTO_WERROR=ON \
-        -DSAYFOTO_TESTS=ON -DSAYFOTO_BENCH=OFF
+    # At a low priority, as the preparing: tests may be running outside
+    # meanwhile, and some of them measure time.
+    nice -n 10 "$0" _enter_offline /src/scripts/setup.sh run,test /build \
+        -DCMAKE_BUILD_TYPE=Debug -DSAYFOTO_WERROR=ON -DSAYFOTO_TESTS=ON -DSAYFOTO_BENCH=OFF
     echo "debian13.sh: built in $((SECONDS - start)) s"
     local tested=$SECONDS
-    enter bash -c 'cd /build && ctest --output-on-failure --parallel 2'
+    enter_offline bash -c 'cd /build && ctest --output-on-failure --parallel 2'
     echo "debian13.sh: tests passed in $((SECONDS - tested)) s"
 }
 
@@ -128,6 +139,15 @@ case "${1:-}" in
     _inside)
         shift
         inside "$@"
+        ;;
+    _inside_offline)
+        shift
+        ip link set lo up
+        inside "$@"
+        ;;
+    _enter_offline)
+        shift
+        enter_offline "$@"
         ;;
     *)
         echo "usage: scripts/debian13.sh prepare|test|shell" >&2
