@@ -21,7 +21,8 @@ if [ "$debian13" != "0" ]; then
     mkdir -p "$root/build-debian13"
     echo "== Debian 13 made, built and tested in the background (log: $debian13_log)"
     # A process group of its own, so that a failure here ends all of it.
-    setsid "$root/scripts/debian13.sh" test >"$debian13_log" 2>&1 &
+    setsid bash -c 'nice -n 10 "$1" prepare && "$1" test' debian13 "$root/scripts/debian13.sh" \
+        >"$debian13_log" 2>&1 &
     debian13_pid=$!
     trap '[ -n "$debian13_pid" ] && kill -- "-$debian13_pid" 2>/dev/null; true' EXIT
 fi
