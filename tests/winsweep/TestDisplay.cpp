@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -25,10 +26,27 @@ TestDisplay::TestDisplay() : connection_(xcb_connect(nullptr, nullptr)) {
     hasWindowManager_ = LiveWindowManagerCheck(Connection(), screen_->root) != XCB_NONE;
 }
 
-// The server hands the numbers of this client's windows to the next client
-// that connects. A window manager still busy with the old windows would then
-// act on the new ones, so it is given time to let go of them first.
+// The server hands the numbers of a client's windows to the next client that
+// connects once it has gone. A window manager still busy with the old windows
+// would then act on the new ones (seen under mutter 48 now and then, even
+// after it had dropped them from its client list): the connection stays open,
+// its windows destroyed, until the test program ends, so that the numbers
+// are never handed on.
 TestDisplay::~TestDisplay() {
+    if (!connection_) {
+        return;
+    }
+    DestroyWindows();
+    static std::vector<XConnection> retired;
+    retired.push_back(std::move(connection_));
+}
+
+void TestDisplay::EndAsAProgram() {
+    DestroyWindows();
+    connection_.reset();
+}
+
+void TestDisplay::DestroyWindows() {
     for (const xcb_window_t window : created_) {
         xcb_destroy_window(Connection(), window);
     }
@@ -37,6 +55,7 @@ TestDisplay::~TestDisplay() {
     while (hasWindowManager_ && ManagesAnyOf(created_) && !deadline.hasExpired()) {
         QTest::qWait(10);
     }
+    created_.clear();
 }
 
 bool TestDisplay::ManagesAnyOf(const std::vector<xcb_window_t>& windows) {

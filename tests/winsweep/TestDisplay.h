@@ -27,6 +27,10 @@ public:
     xcb_connection_t* Connection() const { return connection_.get(); }
     bool HasWindowManager() const { return hasWindowManager_; }
 
+    // Ends as a program does: its windows go, and the server may give their
+    // numbers to the next client that connects. Nothing may be asked after.
+    void EndAsAProgram();
+
     // Opens a window and, under a window manager, waits until it is framed.
     xcb_window_t Open(const WindowSpec& spec);
     // Opens a mapped child window inside `parent`, as a frame holds one.
@@ -55,6 +59,7 @@ public:
 private:
     xcb_atom_t Atom(const std::string& name);
     xcb_window_t Create(xcb_window_t parent, const WindowSpec& spec);
+    void DestroyWindows();
     void WaitUntilFramed(xcb_window_t window);
     bool IsAbove(xcb_window_t window, xcb_window_t other);
     bool ManagesAnyOf(const std::vector<xcb_window_t>& windows);

@@ -292,11 +292,11 @@ TEST(X11SweepOfUserWindows, NumberOfAnEndedProgramsWindowSparesNoNewWindow) {
     const auto windowSystem = ConnectX11WindowSystem();
     ASSERT_TRUE(windowSystem);
     ForeignWindowSweep sweep(*windowSystem, [] { return StatusCaption; });
-    auto program = std::make_unique<TestDisplay>();
-    const xcb_window_t editor = program->Open({"Metin düzenleyici"});
+    TestDisplay program;
+    const xcb_window_t editor = program.Open({"Metin düzenleyici"});
     sweep.SnapshotWindows();
 
-    program.reset();
+    program.EndAsAProgram();
     sweep.CloseForeignWindows();
     TestDisplay next;
     const xcb_window_t popUp = next.Open({"Açılır pencere"});
