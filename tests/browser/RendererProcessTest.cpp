@@ -7,6 +7,7 @@
 #include <QThread>
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -24,6 +25,20 @@ pid_t ChildOf(pid_t pid) {
         QThread::msleep(10);
     }
     return 0;
+}
+
+// Waits until `pid` runs the command whose last argument is `type`: a
+// process started may still show its parent's command line for a moment.
+void WaitForCommandLine(pid_t pid, const std::string& type) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+        const std::string commandLine{std::istreambuf_iterator<char>(file),
+                                      std::istreambuf_iterator<char>()};
+        if (commandLine.find(type) != std::string::npos) {
+            return;
+        }
+        QThread::msleep(10);
+    }
 }
 
 struct ProcessCase {
@@ -57,6 +72,7 @@ TEST_P(ProcessJudged, IsEndedOnlyIfARendererBelowTheProgram) {
         judged = ChildOf(judged);
         ASSERT_NE(judged, 0);
     }
+    WaitForCommandLine(judged, process.type);
     EXPECT_EQ(IsOwnRendererProcess(judged), process.ownRenderer);
     shell.kill();
     shell.waitForFinished();
