@@ -128,6 +128,9 @@ TForm1::TForm1(TForm2& form2)
     WebBrowser1->OnProgressChange = [this](int Progress, int ProgressMax) {
         RunGuarded([&] { run_->WebBrowser1ProgressChange(Progress, ProgressMax); });
     };
+    WebBrowser1->OnFailure = [this](const QString& message) {
+        RunGuarded([&] { run_->BrowserFailed(message); });
+    };
 }
 
 TForm1::~TForm1() = default;

@@ -36,10 +36,19 @@ public:
     // values 0 once loading has stopped.
     std::function<void(int Progress, int ProgressMax)> OnProgressChange;
 
+    // The browser cannot go on loading pages (a page holds its renderer and
+    // the renderer cannot be ended): no further progress event will come.
+    std::function<void(const QString& message)> OnFailure;
+
 protected:
     void ReportProgress(int progress, int progressMax) {
         if (OnProgressChange) {
             OnProgressChange(progress, progressMax);
+        }
+    }
+    void ReportFailure(const QString& message) {
+        if (OnFailure) {
+            OnFailure(message);
         }
     }
 };

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "browser/LatestOnly.h"
+#include "browser/RendererHandle.h"
 
 #include <QObject>
 #include <QSize>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWebEnginePage;
+class RequestFollower;
 
 // What a page's document says about itself, read from a script world of the
 // program's own: the page's scripts can neither see nor change it.
@@ -20,15 +23,16 @@ struct DocumentState {
     // Navigations within the document that the program asked for (a new
     // fragment), as opposed to those the page's own script makes.
     int ownNavigations = 0;
-    // How long the document and its requests have been still; none where the
-    // program's script does not run.
+    // How long the document has shown no visible change: changes to small
+    // parts of the window (a ticker, a clock) do not count; the arrival of
+    // an image, a style sheet or a font does. None where the program's script
+    // does not run.
     std::optional<double> quietMs;
-    // Addresses of the requests that have finished since the last reading.
-    QStringList finishedRequests;
+    // A finite animation or transition is running (one that runs for ever,
+    // such as a spinner, does not count).
+    bool animating = false;
     // The page has been drawn since MarkFramesDrawn was asked for.
     bool framesDrawn = false;
-    // An animation is running (it moves the picture without a document change).
-    bool animating = false;
     // The size the renderer lays the document out for now (its window's
     // inner size).
     std::optional<QSize> viewport;
@@ -38,20 +42,35 @@ struct DocumentState {
     std::optional<QSize> createdFor;
 };
 
+// The answer to a question to the page's renderer.
+struct DocumentReading {
+    // None when the renderer has answered neither of two questions.
+    std::optional<DocumentState> state;
+    // Then the renderer process asked, held since it was asked (empty where
+    // it is no process of the program's own).
+    std::shared_ptr<RendererHandle> silentRenderer;
+};
+
 // Watches the main document of a page: installs the observing script in
 // every new document and reads what it has seen. A reading is also the
 // question whether the renderer still answers: a renderer held by a script
-// that never yields answers nothing.
+// that never yields answers nothing. Each reading passes the document's
+// records of finished requests on to the request follower, so that none is
+// lost whoever reads.
 class DocumentWatch : public QObject {
     Q_OBJECT
 public:
-    DocumentWatch(QWebEnginePage& page, int answerLimitMs);
+    DocumentWatch(QWebEnginePage& page, RequestFollower& requests, int answerLimitMs);
 
-    // Calls `done` with the state, or with nothing if the renderer has not
-    // answered within the limit. A page without a renderer answers at once
-    // with an empty state. A newer Read, or Cancel, drops the pending one;
-    // `done` never runs from inside the engine's own callback.
-    void Read(std::function<void(std::optional<DocumentState>)> done);
+    // Calls `done` with the reading. A renderer is asked again when it has not
+    // answered a question within the limit, and is silent when it has left
+    // two questions in a row unanswered (the first may have been a reading
+    // since dropped); if the page meanwhile has another renderer, the new one
+    // is asked instead. A page
+    // without a renderer answers at once with an empty state. A newer Read,
+    // or Cancel, drops the pending one; `done` never runs from inside the
+    // engine's own callback.
+    void Read(std::function<void(const DocumentReading&)> done);
     void Cancel();
 
     // Starts noting whether the page is drawn from now on (two animation
@@ -59,10 +78,19 @@ public:
     void MarkFramesDrawn();
 
 private:
-    void Answer(std::optional<DocumentState> state);
+    void Ask();
+    void NoAnswerInTime();
+    void Answered(const QVariant& answer);
+    void Finish(const DocumentReading& reading);
 
     QWebEnginePage& page_;
+    RequestFollower& requests_;
     QTimer answerLimit_;
     LatestOnly latestRead_;
-    std::function<void(std::optional<DocumentState>)> done_;
+    std::function<void(const DocumentReading&)> done_;
+    std::shared_ptr<RendererHandle> asked_; // the renderer the pending question went to
+    std::optional<qint64> unansweredBy_;    // the renderer that left the last question unanswered
+    // The request records of the document `recordsOf_` passed on so far.
+    double recordsOf_ = 0;
+    int recordsRead_ = 0;
 };

@@ -16,3 +16,12 @@ void PrepareBrowserEngine() {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
+
+bool EngineKeepsRenderersInside() {
+    static const bool inside = [] {
+        const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        return flags.split(' ').contains("--single-process") ||
+               QCoreApplication::arguments().contains(QStringLiteral("--single-process"));
+    }();
+    return inside;
+}

@@ -1,9 +1,11 @@
 #include "browser/SettleWait.h"
 
 #include "browser/DocumentWatch.h"
-#include "browser/RequestTracker.h"
+#include "browser/RequestFollower.h"
 
+#include <QDateTime>
 #include <QLoggingCategory>
+#include <QTimer>
 #include <algorithm>
 
 // Why a page is not yet taken: QT_LOGGING_RULES="sayfoto.settle.debug=true".
@@ -12,48 +14,35 @@ Q_LOGGING_CATEGORY(settleSteps, "sayfoto.settle", QtWarningMsg)
 namespace {
 constexpr qint64 ReadIntervalMs = 50;
 constexpr qint64 MinimumReadIntervalMs = 10;
-// A page that draws nothing (not shown, or busy) counts as drawn after this.
-constexpr qint64 DrawingLimitMs = 1500;
 } // namespace
 
-SettleWait::SettleWait(DocumentWatch& watch, RequestTracker& requests)
-    : watch_(watch), requests_(requests) {
-    limit_.setSingleShot(true);
-    limit_.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
-    limit_.setInterval(LimitMs);
-    connect(&limit_, &QTimer::timeout, this, [this] { Finish(settled_); });
-}
+SettleWait::SettleWait(DocumentWatch& watch, RequestFollower& requests)
+    : watch_(watch), requests_(requests) {}
 
-void SettleWait::Start(std::function<void()> settled, std::function<void()> hung) {
-    Begin(std::move(settled), std::move(hung), false);
-}
-
-void SettleWait::StartForDrawingOnly(std::function<void()> drawn, std::function<void()> hung) {
-    Begin(std::move(drawn), std::move(hung), true);
-}
-
-void SettleWait::Begin(std::function<void()> settled, std::function<void()> hung,
-                       bool drawingOnly) {
+void SettleWait::Start(Until until, std::function<void(const DocumentState&)> done,
+                       std::function<void(const DocumentReading&)> silent) {
     latestWait_.Renew();
-    settled_ = std::move(settled);
-    hung_ = std::move(hung);
-    drawingOnly_ = drawingOnly;
+    until_ = until;
+    done_ = std::move(done);
+    silent_ = std::move(silent);
     framesDrawn_ = false;
+    waiting_ = true;
     clock_.start();
     sinceResize_.invalidate();
-    limit_.start();
     watch_.MarkFramesDrawn();
     Read();
 }
 
 void SettleWait::Stop() {
     latestWait_.Renew();
-    limit_.stop();
+    waiting_ = false;
+    done_ = nullptr;
+    silent_ = nullptr;
     watch_.Cancel();
 }
 
 void SettleWait::NoteResized() {
-    if (!limit_.isActive()) {
+    if (!waiting_) {
         return;
     }
     sinceResize_.start();
@@ -69,47 +58,51 @@ void SettleWait::ReadLater(qint64 stillMs) {
     QTimer::singleShot(static_cast<int>(delay), this, latestWait_.Bind([this] { Read(); }));
 }
 
+// Reported from the watch's answer, never from inside the engine's own
+// callbacks: the run that the report starts opens message boxes and loads
+// further pages.
 void SettleWait::Read() {
-    watch_.Read(latestWait_.Bind([this](const std::optional<DocumentState>& state) {
-        if (!state) {
-            Finish(hung_);
-        } else if (HasSettled(*state)) {
-            Finish(settled_);
+    watch_.Read(latestWait_.Bind([this](const DocumentReading& reading) {
+        if (!reading.state) {
+            auto silent = std::exchange(silent_, nullptr);
+            Stop();
+            silent(reading);
+        } else if (IsThere(*reading.state)) {
+            auto done = std::exchange(done_, nullptr);
+            Stop();
+            done(*reading.state);
         } else {
-            ReadLater(StillMs(*state));
+            qCDebug(settleSteps).noquote() << Why(*reading.state);
+            ReadLater(StillMs(*reading.state));
         }
     }));
 }
 
 qint64 SettleWait::StillMs(const DocumentState& state) const {
-    const qint64 requestsStill = requests_.AnyInFlight() ? 0 : requests_.MsSinceLastStart();
-    const qint64 documentStill = state.quietMs ? static_cast<qint64>(*state.quietMs) : QuietMs;
-    const qint64 sizeStill = sinceResize_.isValid() ? sinceResize_.elapsed() : QuietMs;
-    return state.animating ? 0 : std::min({requestsStill, documentStill, sizeStill});
-}
-
-bool SettleWait::HasSettled(const DocumentState& state) {
-    requests_.NoteFinished(state.finishedRequests);
-    framesDrawn_ = framesDrawn_ || state.framesDrawn || clock_.elapsed() > DrawingLimitMs;
-    if (!framesDrawn_ || drawingOnly_) {
-        return framesDrawn_;
+    if (state.animating || requests_.AnyHolding(QDateTime::currentMSecsSinceEpoch())) {
+        return 0;
     }
     // A document the program cannot observe (the engine's own error page)
-    // is taken once drawn.
-    qCDebug(settleSteps) << "still" << StillMs(state) << "in flight" << requests_.AnyInFlight()
-                         << "since start" << requests_.MsSinceLastStart() << "document"
-                         << state.quietMs.value_or(-1) << "animating" << state.animating;
+    // counts as still. What a page starts as its load ends (a worker, a
+    // request) may reach the engine a moment later: the wait itself counts
+    // as a change.
+    const qint64 documentStill = state.quietMs ? static_cast<qint64>(*state.quietMs) : QuietMs;
+    const qint64 sizeStill = sinceResize_.isValid() ? sinceResize_.elapsed() : QuietMs;
+    return std::min({documentStill, sizeStill, clock_.elapsed()});
+}
+
+bool SettleWait::IsThere(const DocumentState& state) {
+    framesDrawn_ = framesDrawn_ || state.framesDrawn || clock_.elapsed() > DrawingLimitMs;
+    if (!framesDrawn_ || until_ == Until::Drawn) {
+        return framesDrawn_;
+    }
     return StillMs(state) >= QuietMs;
 }
 
-// Reported from a timer or from the watch's answer, never from inside the
-// engine's own callbacks: the run that the report starts opens message boxes
-// and loads further pages.
-void SettleWait::Finish(std::function<void()>& outcome) {
-    Stop();
-    if (auto run = std::exchange(outcome, nullptr)) {
-        settled_ = nullptr;
-        hung_ = nullptr;
-        run();
-    }
+QString SettleWait::Why(const DocumentState& state) const {
+    return QStringLiteral("drawn %1, requests holding %2, document still %3 ms, animating %4")
+        .arg(framesDrawn_)
+        .arg(requests_.Holding(QDateTime::currentMSecsSinceEpoch()))
+        .arg(state.quietMs.value_or(-1))
+        .arg(state.animating);
 }

@@ -4,54 +4,60 @@
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
 #include <functional>
 
 class DocumentWatch;
-class RequestTracker;
+class RequestFollower;
+struct DocumentReading;
 struct DocumentState;
 
-// Waits until a loaded page has settled: drawn on the screen, no request of
-// its own under way, and its document, its requests and its animations still
-// for a while. Many pages draw their content by script after loading, from
-// requests they make then (search results, file lists, applications): their
-// picture at the end of loading is a frame without the content. A page that
-// never stops moving is taken after a time limit.
+// Reads a loaded page until it has settled: drawn on the screen, no request
+// holding it (see RequestFollower), no finite animation running, and no
+// visible change to its document for a while. Many pages draw their content
+// by script after loading, from requests they make then (search results,
+// file lists, applications): their picture at the end of loading is a frame
+// without the content. How long the wait may last is not its own concern:
+// whoever starts it stops it at its deadline.
 class SettleWait : public QObject {
     Q_OBJECT
 public:
     static constexpr int QuietMs = 500;
-    static constexpr int LimitMs = 8000;
+    // A page that draws nothing (not shown, or busy) counts as drawn after this.
+    static constexpr int DrawingLimitMs = 1500;
 
-    SettleWait(DocumentWatch& watch, RequestTracker& requests);
+    enum class Until {
+        Settled, // the page as a person would see it once it has loaded
+        Drawn,   // the page as it stands, once drawn
+    };
 
-    // `settled` once the page has settled or the limit has passed; `hung` if
-    // its renderer stops answering. Either runs once, from a timer, unless
-    // Stop() comes first. A new Start replaces the wait.
-    void Start(std::function<void()> settled, std::function<void()> hung);
-    // Settles as soon as the page is drawn, whatever else it does.
-    void StartForDrawingOnly(std::function<void()> drawn, std::function<void()> hung);
+    SettleWait(DocumentWatch& watch, RequestFollower& requests);
+
+    // `done` with the page's last state once it is there; `silent` if its
+    // renderer stops answering. Either runs once, from a timer or an answer,
+    // unless Stop() comes first. A new Start replaces the wait.
+    void Start(Until until, std::function<void(const DocumentState&)> done,
+               std::function<void(const DocumentReading&)> silent);
     void Stop();
     // The view has a new size: the page is laid out and drawn anew.
     void NoteResized();
+    // Why the page is not yet taken, for the log.
+    QString Why(const DocumentState& state) const;
 
 private:
-    void Begin(std::function<void()> settled, std::function<void()> hung, bool drawingOnly);
     void ReadLater(qint64 stillMs);
     void Read();
     // How long the page has been still by every measure (0: it moves).
     qint64 StillMs(const DocumentState& state) const;
-    bool HasSettled(const DocumentState& state);
-    void Finish(std::function<void()>& outcome);
+    bool IsThere(const DocumentState& state);
 
     DocumentWatch& watch_;
-    RequestTracker& requests_;
+    RequestFollower& requests_;
     LatestOnly latestWait_;
-    std::function<void()> settled_;
-    std::function<void()> hung_;
-    bool drawingOnly_ = false;
+    Until until_ = Until::Settled;
+    std::function<void(const DocumentState&)> done_;
+    std::function<void(const DocumentReading&)> silent_;
     bool framesDrawn_ = false;
+    bool waiting_ = false;
     QElapsedTimer clock_;
     QElapsedTimer sinceResize_;
-    QTimer limit_;
 };

@@ -36,7 +36,9 @@ bool SilentWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type
     if (!isMainFrame) {
         return true;
     }
-    if (!IsShownScheme(url)) {
+    // The history of the view is not the program's list: a page never moves
+    // the view back or forward in it.
+    if (!IsShownScheme(url) || type == NavigationTypeBackForward) {
         return false;
     }
     return !holdStill_ || type == NavigationTypeTyped;

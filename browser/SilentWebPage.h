@@ -10,8 +10,9 @@
 //   with its refusal (the engine would otherwise send empty credentials again
 //   and again, then show an error page of its own);
 // - the page never navigates to an address that another program would have
-//   to open (mail, chat), and while held still it loads nothing of its own
-//   accord (a page that reloads itself), only what the program asks for.
+//   to open (mail, chat), never moves the view back or forward in its
+//   history, and while held still it loads nothing of its own accord (a page
+//   that reloads itself), only what the program asks for.
 // Pop-up windows open nothing, which is the engine's default.
 class SilentWebPage : public QWebEnginePage {
     Q_OBJECT

@@ -1,6 +1,8 @@
 #include "TWebBrowser.h"
 
 #include "browser/PageAddress.h"
+#include "browser/RendererHandle.h"
+#include "browser/RequestStarts.h"
 #include "browser/SilentWebPage.h"
 
 #include <QLoggingCategory>
@@ -17,18 +19,21 @@
 Q_LOGGING_CATEGORY(browserSteps, "sayfoto.browser", QtWarningMsg)
 
 namespace {
-// A renderer that dies is given one more try at the same address.
-constexpr int ReloadsAfterRendererDied = 1;
-// How long a renderer may take to run a trivial script before it is taken
-// for hung (a script that never yields).
+// A renderer that is lost (it died, or it was ended for not answering) is
+// given one more try at the same address.
+constexpr int RetriesAfterRendererLost = 1;
+// How long a renderer may take to answer a question; it is taken for hung
+// (a script that never yields) when it answers neither of two.
 constexpr int RendererAnswerLimitMs = 3000;
 // While a page loads, its renderer is asked this often whether it still
 // answers: one held by a script in the previous page's unload handler would
 // never load the page.
-constexpr int LoadingCheckIntervalMs = 4000;
-// A page may move itself on (a script or a refresh moving to another
-// address) this often while it settles; after that it is held still.
-constexpr int OwnMovesAllowed = 2;
+constexpr int LoadingQuestionIntervalMs = 1000;
+// The engine notices a renderer's end within milliseconds.
+constexpr int EndReportLimitMs = 5000;
+// A page may load anew by itself (a script or a refresh moving to another
+// address) this often; after that it is held still.
+constexpr int PageMovesAllowed = 2;
 // The page shown for an address that leads a page to the blank page.
 const QUrl EmptyPage(QStringLiteral("data:text/html,"));
 
@@ -42,38 +47,47 @@ bool CreatedForAnotherSize(const DocumentState& state) {
     const QSize change = *state.viewport - *state.createdFor;
     return std::abs(change.width()) > 1 || std::abs(change.height()) > 1;
 }
+
+const char* NameOf(int phase) {
+    static const char* const Names[] = {"Finished", "AskingRenderer", "Loading",       "Judging",
+                                        "Settling", "Drawing",        "EndingRenderer"};
+    return Names[phase];
+}
 } // namespace
 
 TWebBrowser::TWebBrowser(QWidget* parent)
     : QWidget(parent),
       // Off the record: nothing a page stores outlives the program.
       profile_(new QWebEngineProfile(this)), view_(new QWebEngineView(this)),
-      page_(new SilentWebPage(profile_, view_)), watch_(*page_, RendererAnswerLimitMs),
-      settle_(watch_, requests_), rendererEnding_(*page_) {
+      page_(new SilentWebPage(profile_, view_)),
+      requestStarts_(std::make_unique<RequestStarts>(requests_)),
+      watch_(*page_, requests_, RendererAnswerLimitMs), settle_(watch_, requests_) {
     view_->setPage(page_);
-    page_->setUrlRequestInterceptor(&requests_);
+    page_->setUrlRequestInterceptor(requestStarts_.get());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
-    pageLimit_.setSingleShot(true);
-    pageLimit_.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
-    pageLimit_.setInterval(PageTimeLimitMs);
-    loadingCheck_.setInterval(LoadingCheckIntervalMs);
+    deadline_.setSingleShot(true);
+    deadline_.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
+    // Asked again only once answered: a renderer slow to answer gets its
+    // second question before it is judged.
+    loadingQuestion_.setSingleShot(true);
+    loadingQuestion_.setInterval(LoadingQuestionIntervalMs);
 
     connect(page_, &QWebEnginePage::loadingChanged, this, &TWebBrowser::LoadingChanged);
     connect(page_, &QWebEnginePage::loadProgress, this, &TWebBrowser::LoadProgress);
     connect(page_, &QWebEnginePage::urlChanged, this, &TWebBrowser::UrlChanged);
     connect(page_, &QWebEnginePage::renderProcessTerminated, this,
             &TWebBrowser::RenderProcessTerminated);
-    connect(&pageLimit_, &QTimer::timeout, this, &TWebBrowser::PageTimeLimitReached);
-    connect(&loadingCheck_, &QTimer::timeout, this, &TWebBrowser::CheckLoadingRenderer);
+    connect(&deadline_, &QTimer::timeout, this, &TWebBrowser::DeadlinePassed);
+    connect(&loadingQuestion_, &QTimer::timeout, this, &TWebBrowser::AskLoadingRenderer);
     // Nothing is saved to disk for an address that turns out to be a file.
     connect(profile_, &QWebEngineProfile::downloadRequested, this,
             [](QWebEngineDownloadRequest* download) { download->cancel(); });
 }
 
 TWebBrowser::~TWebBrowser() {
-    StopWaiting();
+    Enter(Phase::Finished);
     page_->setUrlRequestInterceptor(nullptr);
     // The page must go before the profile it belongs to.
     delete view_;
@@ -89,50 +103,102 @@ QString TWebBrowser::LocationURL() const {
     return url.isEmpty() ? QString(BlankPage) : url.toString();
 }
 
-void TWebBrowser::Navigate(const QString& address) {
-    StopWaiting();
-    latestNavigation_.Renew();
-    requestedAddress_ = address;
-    const std::optional<QUrl> url = PageUrlOf(address);
-    target_ = url ? *url : FailurePage(address, FailureReason::NotAPage);
-    attempt_ = url ? Attempt::Address : Attempt::FailurePage;
-    reloadsLeft_ = ReloadsAfterRendererDied;
-    reloadedForNewSize_ = false;
-    documentsCommitted_ = 0;
-    shownBefore_ = DocumentState{};
-    CheckRenderer();
+// --- Phases -----------------------------------------------------------------
+
+void TWebBrowser::Enter(Phase phase) {
+    qCDebug(browserSteps) << NameOf(int(phase_)) << "->" << NameOf(int(phase));
+    phaseRound_.Renew();
+    deadline_.stop();
+    loadingQuestion_.stop();
+    settle_.Stop();
+    watch_.Cancel();
+    afterEnding_ = phase == Phase::EndingRenderer ? afterEnding_ : nullptr;
+    phase_ = phase;
+    if (const int deadline = DeadlineOf(phase); deadline > 0) {
+        deadline_.start(deadline);
+    }
 }
+
+// Phases that wait only for the renderer's answer end with the watch's two
+// questions.
+int TWebBrowser::DeadlineOf(Phase phase) const {
+    switch (phase) {
+    case Phase::Loading:
+        return pageTimeLimitMs_;
+    case Phase::Settling:
+        return SettleLimitMs;
+    case Phase::Drawing:
+        return SettleWait::DrawingLimitMs;
+    case Phase::EndingRenderer:
+        return EndReportLimitMs;
+    case Phase::Finished:
+    case Phase::AskingRenderer:
+    case Phase::Judging:
+        break;
+    }
+    return 0;
+}
+
+void TWebBrowser::DeadlinePassed() {
+    qCDebug(browserSteps) << "deadline of" << NameOf(int(phase_));
+    switch (phase_) {
+    case Phase::Loading:
+        StopLoading();
+        break;
+    case Phase::Settling:
+    case Phase::Drawing:
+        Report(); // the page as drawn now
+        break;
+    case Phase::EndingRenderer:
+        RendererEnded();
+        break;
+    case Phase::Finished:
+    case Phase::AskingRenderer:
+    case Phase::Judging:
+        break;
+    }
+}
+
+// --- Navigate: is the renderer of the page shown still answering? -----------
 
 // A renderer held by a script that never yields would never load the next
 // page of its site: it is ended first, and the page gets a new one.
-void TWebBrowser::CheckRenderer() {
-    qCDebug(browserSteps) << "check renderer before" << target_;
-    phase_ = Phase::CheckingRenderer;
-    watch_.Read(latestNavigation_.Bind([this](const std::optional<DocumentState>& state) {
-        if (state) {
-            shownBefore_ = *state;
-            StartLoading(target_, attempt_);
-            return;
+void TWebBrowser::Navigate(const QString& address) {
+    requestedAddress_ = address;
+    const std::optional<QUrl> url = PageUrlOf(address);
+    target_ = url ? *url : FailurePage(address, FailureReason::NotAPage);
+    retriesLeft_ = RetriesAfterRendererLost;
+    reloadedForNewSize_ = false;
+    pageMoves_ = 0;
+    shownBefore_ = DocumentState{};
+    const Attempt attempt = url ? Attempt::Address : Attempt::FailurePage;
+    Enter(Phase::AskingRenderer);
+    watch_.Read(phaseRound_.Bind([this, attempt](const DocumentReading& reading) {
+        if (reading.state) {
+            shownBefore_ = *reading.state;
+            StartLoading(target_, attempt);
+        } else {
+            EndRenderer(reading.silentRenderer,
+                        [this, attempt] { StartLoading(target_, attempt); });
         }
-        EndRenderer([this] { StartLoading(target_, attempt_); });
     }));
 }
 
+// --- Loading ----------------------------------------------------------------
+
+// Until the engine has begun the program's load, the page shown may start no
+// load of its own: it would stand for the new address.
 void TWebBrowser::StartLoading(const QUrl& url, Attempt attempt) {
     qCDebug(browserSteps) << "load" << url.toString().left(80) << int(attempt);
-    // A load that interrupts another gives no end for the interrupted page
-    // and no new start, so the state is reset here rather than on the start.
-    StopWaiting();
-    phase_ = Phase::Loading;
+    Enter(Phase::Loading);
     attempt_ = attempt;
     loading_ = url;
     engineStartedLoading_ = false;
-    engineMovedView_ = false;
+    viewMovedToAddress_ = false;
     loadReissued_ = false;
-    requests_.Restart();
-    page_->HoldStill(false);
-    pageLimit_.start();
-    loadingCheck_.start();
+    requests_.Forget();
+    page_->HoldStill(true);
+    loadingQuestion_.start();
     view_->load(url);
 }
 
@@ -144,24 +210,29 @@ void TWebBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
     }
 }
 
-// Loads the page starts by itself (a redirect by script or refresh) count
-// while its own load is under way or it settles; those it starts before the
-// program's load is issued, once stopped or once reported are not reported.
+// A load started while the program's load is under way, or while its page
+// settles, is the page moving itself on (a redirect by script or refresh): it
+// counts for the address, as many times as allowed.
 void TWebBrowser::LoadStarted() {
+    qCDebug(browserSteps) << "load started in" << NameOf(int(phase_));
     if (phase_ == Phase::Settling) {
-        settle_.Stop();
-        phase_ = Phase::Loading;
-    }
-    if (phase_ != Phase::Loading) {
+        Enter(Phase::Loading);
+        engineStartedLoading_ = true;
+        loadingQuestion_.start();
+        ++pageMoves_;
+    } else if (phase_ != Phase::Loading) {
         return;
+    } else if (engineStartedLoading_) {
+        ++pageMoves_;
     }
     engineStartedLoading_ = true;
-    ReportProgress(0, 100);
+    page_->HoldStill(pageMoves_ >= PageMovesAllowed);
+    Queue([this] { ReportProgress(0, 100); });
 }
 
 void TWebBrowser::LoadProgress(int percent) {
     if (phase_ == Phase::Loading) {
-        ReportProgress(percent, 100);
+        Queue([this, percent] { ReportProgress(percent, 100); });
     }
 }
 
@@ -176,39 +247,62 @@ void TWebBrowser::LoadEnded(const QWebEngineLoadingInfo& info) {
         (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
          (info.isErrorPage() || info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain));
     if (documentShown) {
-        DocumentCommitted();
+        DocumentShown();
+    } else {
+        Judge(FailureReason::NotAPage, false);
+    }
+}
+
+// A new address within the document shown (a new fragment) loads nothing:
+// the engine only moves the view to the address. The page's own script moves
+// the view too; only a move the document counts as the program's is the
+// program's navigation.
+void TWebBrowser::UrlChanged() {
+    qCDebug(browserSteps) << "url changed to" << view_->url().toString().left(80) << "in"
+                          << NameOf(int(phase_));
+    if (phase_ != Phase::Loading || engineStartedLoading_ || !IsViewAtLoadingFragment()) {
         return;
     }
-    phase_ = Phase::Committing;
-    loadingCheck_.stop();
-    watch_.Read(latestNavigation_.Bind([this](const std::optional<DocumentState>& state) {
-        if (!state) {
-            EndRenderer([this] { ShowFailure(FailureReason::NoAnswer); });
-        } else if (IsShownDocumentNew(*state)) {
-            DocumentCommitted();
-        } else {
-            ShowFailure(FailureReason::NotAPage);
+    viewMovedToAddress_ = true;
+    loadingQuestion_.stop();
+    AskLoadingRenderer();
+}
+
+// The renderer is asked now and then while the page loads, and when the view
+// has moved to the fragment asked for, whether the document counts the move
+// as the program's. On rare occasions the engine drops a new fragment of the
+// page shown: neither a load nor a move of the view follows, and the load is
+// issued once more.
+void TWebBrowser::AskLoadingRenderer() {
+    watch_.Read(phaseRound_.Bind([this](const DocumentReading& reading) {
+        if (!reading.state) {
+            EndSilentAndRetry()(reading);
+            return;
         }
+        if (!engineStartedLoading_ && viewMovedToAddress_ && IsShownDocumentNew(*reading.state)) {
+            DocumentShown();
+            return;
+        }
+        if (!engineStartedLoading_ && !viewMovedToAddress_ && !loadReissued_) {
+            qCDebug(browserSteps) << "load noticed by nobody; issued again";
+            loadReissued_ = true;
+            view_->load(loading_);
+        }
+        loadingQuestion_.start();
     }));
 }
 
-// A new address within the document shown (a new fragment) loads nothing: the
-// engine only moves the view. The page's own script moves it too; only a move
-// the document counts as the program's is the program's navigation.
-void TWebBrowser::UrlChanged() {
-    qCDebug(browserSteps) << "url changed to" << view_->url().toString().left(80) << int(phase_)
-                          << engineStartedLoading_;
-    if (phase_ == Phase::Loading) {
-        engineMovedView_ = true;
-    }
-    if (phase_ == Phase::Loading && !engineStartedLoading_) {
-        watch_.Read(latestNavigation_.Bind([this](const std::optional<DocumentState>& state) {
-            if (phase_ == Phase::Loading && !engineStartedLoading_ && state &&
-                IsShownDocumentNew(*state)) {
-                DocumentCommitted();
-            }
-        }));
-    }
+// The page's time limit has passed: what it has drawn by now is taken.
+void TWebBrowser::StopLoading() {
+    page_->HoldStill(true); // a page reloading itself would start over
+    view_->stop();
+    Judge(FailureReason::Unreachable, true);
+}
+
+// The view shows the fragment being loaded: the page shown before may move
+// itself anywhere, but not to the very fragment the program asked for.
+bool TWebBrowser::IsViewAtLoadingFragment() const {
+    return loading_.hasFragment() && view_->url().fragment() == loading_.fragment();
 }
 
 bool TWebBrowser::IsShownDocumentNew(const DocumentState& state) const {
@@ -216,25 +310,47 @@ bool TWebBrowser::IsShownDocumentNew(const DocumentState& state) const {
            (state.stamp && state.ownNavigations > shownBefore_.ownNavigations);
 }
 
+// --- Judging: the load ended without saying it showed a document ------------
+
+void TWebBrowser::Judge(FailureReason ifNoDocument, bool stopped) {
+    Enter(Phase::Judging);
+    watch_.Read(phaseRound_.Bind([this, ifNoDocument, stopped](const DocumentReading& reading) {
+        if (!reading.state) {
+            EndSilentAndRetry()(reading);
+        } else if (!IsShownDocumentNew(*reading.state) &&
+                   !(stopped && viewMovedToAddress_ && !engineStartedLoading_)) {
+            // (The view moved to the fragment asked for and no load began:
+            // the program's new fragment, even where the document did not
+            // count it as the program's, as it now and then does not.)
+            ShowFailure(ifNoDocument);
+        } else if (!stopped) {
+            DocumentShown();
+        } else {
+            Enter(Phase::Drawing);
+            settle_.Start(SettleWait::Until::Drawn,
+                          phaseRound_.Bind([this](const DocumentState&) { Report(); }),
+                          phaseRound_.Bind(EndSilentAndRetry()));
+        }
+    }));
+}
+
+// --- Settling ---------------------------------------------------------------
+
 // A document is shown for the address: it is taken once it has settled. A
 // page that moved itself to the blank page is shown as an empty page of its
 // own, since the blank page is what the browser shows between runs.
-void TWebBrowser::DocumentCommitted() {
+void TWebBrowser::DocumentShown() {
     qCDebug(browserSteps) << "document shown" << view_->url().toString().left(80);
-    loadingCheck_.stop();
-    requests_.DocumentLoaded();
-    ++documentsCommitted_;
     if (attempt_ == Attempt::Address && view_->url() == QUrl(BlankPage) &&
         target_ != QUrl(BlankPage)) {
         StartLoading(EmptyPage, Attempt::EmptyPage);
         return;
     }
-    phase_ = Phase::Settling;
-    if (documentsCommitted_ > OwnMovesAllowed) {
-        page_->HoldStill(true); // a page moving itself on for good
-    }
-    settle_.Start(latestNavigation_.Bind([this] { Settled(); }),
-                  latestNavigation_.Bind([this] { EndHungPage(); }));
+    requests_.DocumentLoaded();
+    Enter(Phase::Settling);
+    settle_.Start(SettleWait::Until::Settled,
+                  phaseRound_.Bind([this](const DocumentState& state) { Settled(state); }),
+                  phaseRound_.Bind(EndSilentAndRetry()));
 }
 
 // A page whose scripts measured the window before its renderer had the
@@ -244,100 +360,85 @@ void TWebBrowser::DocumentCommitted() {
 // window, is still created at the window's size before (measured under
 // openbox, Weston and mutter); the engine passes the new size on once that
 // document has been committed.
-void TWebBrowser::Settled() {
-    watch_.Read(latestNavigation_.Bind([this](const std::optional<DocumentState>& state) {
-        if (!state) {
-            EndHungPage();
-        } else if (!reloadedForNewSize_ && CreatedForAnotherSize(*state)) {
-            qCDebug(browserSteps) << "created for" << *state->createdFor << "now"
-                                  << *state->viewport << "; loaded again";
-            reloadedForNewSize_ = true;
-            shownBefore_ = *state;
-            StartLoading(loading_, attempt_);
-        } else {
-            ReportLoadStopped();
-        }
-    }));
-}
-
-void TWebBrowser::EndHungPage() {
-    EndRenderer([this] { ShowFailure(FailureReason::NoAnswer); });
-}
-
-void TWebBrowser::PageTimeLimitReached() {
-    qCDebug(browserSteps) << "time limit in phase" << int(phase_);
-    if (phase_ == Phase::Settling) {
-        ReportLoadStopped(); // the page as drawn now
+void TWebBrowser::Settled(const DocumentState& state) {
+    if (!reloadedForNewSize_ && CreatedForAnotherSize(state)) {
+        qCDebug(browserSteps) << "created for" << *state.createdFor << "now" << *state.viewport
+                              << "; loaded again";
+        reloadedForNewSize_ = true;
+        shownBefore_ = state;
+        StartLoading(loading_, attempt_);
         return;
     }
-    if (phase_ != Phase::Loading && phase_ != Phase::Committing) {
+    Report();
+}
+
+void TWebBrowser::Report() {
+    qCDebug(browserSteps) << "reported" << view_->url().toString().left(80);
+    Enter(Phase::Finished);
+    // The page reported is the one taken: it may not move on by itself.
+    page_->HoldStill(true);
+    Queue([this] { ReportProgress(0, 0); });
+}
+
+// --- Renderers lost ---------------------------------------------------------
+
+std::function<void(const DocumentReading&)> TWebBrowser::EndSilentAndRetry() {
+    return [this](const DocumentReading& reading) {
+        EndRenderer(reading.silentRenderer, [this] { Retry(); });
+    };
+}
+
+// Ends the renderer that did not answer, then goes on with `then` once the
+// engine has seen it go (the page then gets a new renderer with its next
+// load). A renderer that cannot be ended (the engine runs it inside the
+// program) holds the browser for good.
+void TWebBrowser::EndRenderer(const std::shared_ptr<RendererHandle>& renderer,
+                              std::function<void()> then) {
+    qCDebug(browserSteps) << "end renderer" << (renderer ? renderer->Pid() : 0) << "in"
+                          << NameOf(int(phase_));
+    if (!renderer || !renderer->Held() || !renderer->Kill()) {
+        CannotGoOn();
         return;
     }
-    StopWaiting();
-    phase_ = Phase::Stopping;
-    page_->HoldStill(true); // a page reloading itself would start over
-    view_->stop();
-    watch_.Read(latestNavigation_.Bind([this](const std::optional<DocumentState>& state) {
-        if (!state) {
-            // A script that never yields, in this page or in the unload
-            // handler of the page before it: treated like a renderer that
-            // died.
-            EndRenderer([this] { RetryOrFail(); });
-        } else if (IsShownDocumentNew(*state) || (engineMovedView_ && !engineStartedLoading_)) {
-            // The view moved within its document and no load began: the
-            // program's new fragment, even where the document did not count
-            // it as the program's (seen now and then).
-            phase_ = Phase::Settling;
-            settle_.StartForDrawingOnly(latestNavigation_.Bind([this] { ReportLoadStopped(); }),
-                                        latestNavigation_.Bind([this] { ReportLoadStopped(); }));
-        } else {
-            ShowFailure(FailureReason::Unreachable);
-        }
-    }));
+    afterEnding_ = std::move(then);
+    Enter(Phase::EndingRenderer);
 }
 
-void TWebBrowser::CheckLoadingRenderer() {
-    if (phase_ != Phase::Loading) {
-        loadingCheck_.stop();
-        return;
+void TWebBrowser::RenderProcessTerminated() {
+    qCDebug(browserSteps) << "renderer terminated in" << NameOf(int(phase_));
+    switch (phase_) {
+    case Phase::EndingRenderer:
+        // Not from inside the engine's own notification.
+        Queue([this] { RendererEnded(); });
+        break;
+    case Phase::AskingRenderer:
+        // A question to it would go unanswered: the next load gets a new one.
+        Queue([this] { Navigate(requestedAddress_); });
+        break;
+    case Phase::Loading:
+    case Phase::Judging:
+    case Phase::Settling:
+    case Phase::Drawing:
+        afterEnding_ = [this] { Retry(); };
+        Enter(Phase::EndingRenderer); // nothing more comes from the dead renderer
+        Queue([this] { RendererEnded(); });
+        break;
+    case Phase::Finished:
+        break; // the next load gets a new renderer
     }
-    watch_.Read(latestNavigation_.Bind([this](const std::optional<DocumentState>& state) {
-        if (phase_ != Phase::Loading) {
-            return;
-        }
-        if (!state) {
-            EndRenderer([this] { RetryOrFail(); });
-        } else if (!engineStartedLoading_ && !engineMovedView_ && !loadReissued_) {
-            // The engine has neither started a load nor moved the view: on
-            // rare occasions it drops a new fragment of the page shown.
-            qCDebug(browserSteps) << "load noticed by nobody; issued again";
-            loadReissued_ = true;
-            view_->load(loading_);
-        }
-    }));
 }
 
-// Ends the renderer, then goes on with `then`. Where the engine's renderer
-// cannot be ended (it runs inside the program), nothing can be loaded any
-// more in it: the page is taken as drawn.
-void TWebBrowser::EndRenderer(std::function<void()> then) {
-    qCDebug(browserSteps) << "end renderer in phase" << int(phase_);
-    const Phase before = phase_;
-    StopWaiting();
-    phase_ = Phase::EndingRenderer;
-    rendererEnding_.End(latestNavigation_.Bind([this, before, then = std::move(then)](bool ended) {
-        if (ended || before == Phase::CheckingRenderer) {
-            then();
-        } else {
-            ReportLoadStopped();
-        }
-    }));
+void TWebBrowser::RendererEnded() {
+    auto then = std::exchange(afterEnding_, nullptr);
+    if (then) {
+        then();
+    }
 }
 
-void TWebBrowser::RetryOrFail() {
-    qCDebug(browserSteps) << "renderer gone; reloads left" << reloadsLeft_;
-    if (reloadsLeft_ > 0) {
-        --reloadsLeft_;
+void TWebBrowser::Retry() {
+    qCDebug(browserSteps) << "renderer lost; retries left" << retriesLeft_;
+    if (retriesLeft_ > 0) {
+        --retriesLeft_;
         shownBefore_ = DocumentState{};
         StartLoading(loading_, attempt_);
         return;
@@ -348,34 +449,29 @@ void TWebBrowser::RetryOrFail() {
 void TWebBrowser::ShowFailure(FailureReason reason) {
     qCDebug(browserSteps) << "failure" << int(reason);
     if (attempt_ == Attempt::FailurePage) {
-        ReportLoadStopped(); // even the program's own page did not come
+        Report(); // even the program's own page did not come
         return;
     }
     StartLoading(FailurePage(requestedAddress_, reason), Attempt::FailurePage);
 }
 
-void TWebBrowser::ReportLoadStopped() {
-    qCDebug(browserSteps) << "reported" << view_->url().toString().left(80);
-    StopWaiting();
-    phase_ = Phase::Finished;
-    // The page reported is the one taken: it may not move on by itself.
+void TWebBrowser::CannotGoOn() {
+    qCWarning(browserSteps) << "the page's renderer does not answer and cannot be ended";
+    Enter(Phase::Finished);
     page_->HoldStill(true);
-    ReportProgress(0, 0);
+    const QString message =
+        QStringLiteral("Tarayıcı yanıt vermiyor: %1 adresindeki sayfa tarayıcıyı kilitledi, "
+                       "başka sayfa açılamıyor.")
+            .arg(requestedAddress_);
+    Queue([this, message] { ReportFailure(message); });
 }
 
-void TWebBrowser::RenderProcessTerminated() {
-    qCDebug(browserSteps) << "renderer terminated in phase" << int(phase_);
-    if (rendererEnding_.NoteRendererGone()) {
-        return;
-    }
-    if (phase_ == Phase::Finished || phase_ == Phase::CheckingRenderer ||
-        phase_ == Phase::EndingRenderer) {
-        return; // the next load gets a new renderer
-    }
-    StopWaiting();
-    phase_ = Phase::EndingRenderer; // nothing more comes from the dead renderer
-    // Not from inside the engine's own notification.
-    QTimer::singleShot(0, this, latestNavigation_.Bind([this] { RetryOrFail(); }));
+// --- Events to the program --------------------------------------------------
+
+// From the event queue, never from inside the engine's signals; dropped once
+// the phase it belongs to has been left.
+void TWebBrowser::Queue(std::function<void()> step) {
+    QTimer::singleShot(0, this, phaseRound_.Bind(std::move(step)));
 }
 
 // A page laid out for another size (the window being maximised as the run
@@ -383,12 +479,4 @@ void TWebBrowser::RenderProcessTerminated() {
 void TWebBrowser::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     settle_.NoteResized();
-}
-
-void TWebBrowser::StopWaiting() {
-    pageLimit_.stop();
-    loadingCheck_.stop();
-    settle_.Stop();
-    watch_.Cancel();
-    rendererEnding_.Cancel();
 }

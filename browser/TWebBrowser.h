@@ -4,35 +4,44 @@
 #include "browser/DocumentWatch.h"
 #include "browser/FailurePage.h"
 #include "browser/LatestOnly.h"
-#include "browser/RendererEnding.h"
-#include "browser/RequestTracker.h"
+#include "browser/RequestFollower.h"
 #include "browser/SettleWait.h"
 
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <memory>
 
 class QWebEngineLoadingInfo;
 class QWebEngineView;
 class QWebEngineProfile;
+class RendererHandle;
+class RequestStarts;
 class SilentWebPage;
 
 // The embedded web browser: a web engine view filling this widget, seen by the
 // program through BrowserControl. The engine's load signals become progress
 // events: (percent, 100) while a page loads, then one (0, 0) once the page
 // has loaded and settled, with ReadyState() 4 until the next load starts.
+// Every event is delivered from the event queue, never from inside the
+// engine's own signals.
 //
 // Every address ends in a picture of its own. Which document the view shows
 // is the engine's word (its load events) and the document's own stamp, never
 // a comparison of addresses. A page is reported once it has been drawn and
-// has stopped changing; a page that never stops is taken after a while; a
-// page still loading when its time limit has passed is stopped and taken as
+// has settled; a page that never settles is taken after a while; a page
+// still loading when its time limit has passed is stopped and taken as
 // drawn; an address that brings no page, or whose page never answers, shows
-// the program's own page that says so and why.
+// the program's own page that says so and why. A renderer that answers no
+// question (a script that never yields) is ended and the address loaded once
+// more in a new one; where the renderer cannot be ended (the engine runs it
+// inside the program), OnFailure says that no page can be loaded any more.
 class TWebBrowser : public QWidget, public BrowserControl {
     Q_OBJECT
 public:
     static constexpr int PageTimeLimitMs = 60000;
+    // A page that keeps changing visibly is taken as it stands after this.
+    static constexpr int SettleLimitMs = 8000;
 
     explicit TWebBrowser(QWidget* parent = nullptr);
     ~TWebBrowser() override;
@@ -44,7 +53,7 @@ public:
 
     // How long a page may load before it is stopped and taken as drawn; the
     // program keeps PageTimeLimitMs, tests shorten it.
-    void SetPageTimeLimit(int milliseconds) { pageLimit_.setInterval(milliseconds); }
+    void SetPageTimeLimit(int milliseconds) { pageTimeLimitMs_ = milliseconds; }
 
     // The engine's view, for tests that look inside the page.
     QWebEngineView& View() { return *view_; }
@@ -53,65 +62,113 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Where the address asked for stands. Every phase that waits for the
-    // engine or the page ends by itself within a bound.
+    // Where the address asked for stands. Each phase has one deadline,
+    // started on entering it; entering a phase drops whatever the phase
+    // before was waiting for.
+    //
+    // Phase           Deadline               Event                          Leads to
+    // Finished        none                   Navigate                       AskingRenderer
+    // AskingRenderer  two questions, 3 s     an answer                      Loading
+    //                 each                   no answer                      EndingRenderer, Loading
+    // Loading         the page time limit    the engine starts, progresses  Loading (reported)
+    //                                        the load ends with a document  Settling
+    //                                        the load ends without one      Judging
+    //                                        the view moves to the address
+    //                                          (a new fragment)             Settling
+    //                                        no answer (asked every 4 s)    EndingRenderer, Retry
+    //                                        the renderer gone              EndingRenderer, Retry
+    //                                        the deadline                   Judging (stopped)
+    // Judging         two questions          a new document                 Settling, or Drawing
+    //                                                                         once stopped
+    //                                        no new document                Loading the failure
+    //                                        page no answer, renderer gone       EndingRenderer,
+    //                                        Retry
+    // Settling        SettleLimitMs          settled                        Finished, or Loading
+    // once
+    //                                                                         at the view's new
+    //                                                                         size
+    //                                        the page loads anew by itself  Loading
+    //                                        no answer, renderer gone       EndingRenderer, Retry
+    //                                        the deadline                   Finished (as drawn)
+    // Drawing         1.5 s                  drawn, or the deadline         Finished
+    //                                        no answer, renderer gone       EndingRenderer, Retry
+    // EndingRenderer  5 s                    the renderer gone, deadline    the step it was ended
+    // for
+    //
+    // Retry loads the address once more in a new renderer, or, the second
+    // time, the failure page "did not answer". A renderer that cannot be
+    // ended leaves the browser Finished without a page: OnFailure.
     enum class Phase {
-        Finished,         // reported; the page is held still
-        CheckingRenderer, // before a load: does the renderer still answer?
-        EndingRenderer,   // ending a renderer that did not answer
-        Loading,          // the engine loads (the page's time limit runs)
-        Committing,       // the load ended: is a new document shown?
-        Stopping,         // the time limit has passed: stopped, page asked
-        Settling,         // the document is shown: waiting until it is still
+        Finished,
+        AskingRenderer,
+        Loading,
+        Judging,
+        Settling,
+        Drawing,
+        EndingRenderer
     };
     // What is being loaded for the address.
     enum class Attempt { Address, EmptyPage, FailurePage };
 
+    void Enter(Phase phase);
+    int DeadlineOf(Phase phase) const;
+    void DeadlinePassed();
+
     // Engine events.
     void LoadingChanged(const QWebEngineLoadingInfo& info);
+    void LoadStarted();
+    void LoadEnded(const QWebEngineLoadingInfo& info);
     void LoadProgress(int percent);
     void UrlChanged();
     void RenderProcessTerminated();
 
     // Transitions.
-    void CheckRenderer();
     void StartLoading(const QUrl& url, Attempt attempt);
-    void LoadStarted();
-    void LoadEnded(const QWebEngineLoadingInfo& info);
-    void DocumentCommitted();
-    void Settled();
-    void EndHungPage();
-    void PageTimeLimitReached();
-    void CheckLoadingRenderer();
-    void EndRenderer(std::function<void()> then);
-    void RetryOrFail();
+    void AskLoadingRenderer();
+    void DocumentShown();
+    void Settled(const DocumentState& state);
+    void Judge(FailureReason ifNoDocument, bool stopped);
+    void StopLoading();
+    void EndRenderer(const std::shared_ptr<RendererHandle>& renderer, std::function<void()> then);
+    void RendererEnded();
+    void Retry();
     void ShowFailure(FailureReason reason);
-    void ReportLoadStopped();
+    void Report();
+    void CannotGoOn();
 
+    // A renderer that did not answer is ended, and the address tried anew.
+    std::function<void(const DocumentReading&)> EndSilentAndRetry();
     bool IsShownDocumentNew(const DocumentState& state) const;
-    void StopWaiting();
+    bool IsViewAtLoadingFragment() const;
+    void Queue(std::function<void()> step);
 
     QWebEngineProfile* profile_;
     QWebEngineView* view_;
     SilentWebPage* page_;
-    RequestTracker requests_;
+    RequestFollower requests_;
+    std::unique_ptr<RequestStarts> requestStarts_;
     DocumentWatch watch_;
     SettleWait settle_;
-    RendererEnding rendererEnding_;
-    QTimer pageLimit_;
-    QTimer loadingCheck_;
-    LatestOnly latestNavigation_;
+    QTimer deadline_;
+    QTimer loadingQuestion_; // asks the renderer now and then while loading
+    LatestOnly phaseRound_;  // callbacks of a phase that has been left do nothing
 
     Phase phase_ = Phase::Finished;
-    Attempt attempt_ = Attempt::Address;
+    int pageTimeLimitMs_ = PageTimeLimitMs;
+    std::function<void()> afterEnding_;
+
+    // For the address asked for.
     QString requestedAddress_;
-    QUrl target_;                       // what the address loads
-    QUrl loading_;                      // what is being loaded for it now
-    DocumentState shownBefore_;         // the document shown when the load began
-    bool engineStartedLoading_ = false; // since the program's load was issued
-    bool engineMovedView_ = false;      // ... the view's address changed
-    bool loadReissued_ = false;         // ... and the load was issued once more
-    bool reloadedForNewSize_ = false;   // the page was set up for another size
-    int documentsCommitted_ = 0;        // for this address, the page's own moves included
-    int reloadsLeft_ = 0;
+    QUrl target_;         // what the address loads
+    int retriesLeft_ = 0; // loads in a new renderer after one was lost
+    bool reloadedForNewSize_ = false;
+    int pageMoves_ = 0;         // loads the page started by itself
+    DocumentState shownBefore_; // the document shown when the program's load began
+
+    // For the load under way.
+    Attempt attempt_ = Attempt::Address;
+    QUrl loading_;
+    bool engineStartedLoading_ = false;
+    bool viewMovedToAddress_ = false; // without a load: a new fragment
+    bool loadReissued_ = false;
 };

@@ -110,6 +110,12 @@ void BatchRun::WebBrowser1ProgressChange(int Progress, int ProgressMax) {
     PageBusy = false;
 }
 
+void BatchRun::BrowserFailed(const QString& message) {
+    if (runActive_ && !PageBusy) {
+        AbandonRunAfterError(message);
+    }
+}
+
 void BatchRun::ShowLoadingProgress(int Progress, int ProgressMax) {
     TForm2& form2 = *controls_.Form2;
     form2.SetProgressMax(ProgressMax);

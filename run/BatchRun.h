@@ -41,6 +41,9 @@ public:
     // The browser's progress event.
     void WebBrowser1ProgressChange(int Progress, int ProgressMax);
 
+    // The browser can load no more pages: the run ends with its message.
+    void BrowserFailed(const QString& message);
+
     // The address being loaded or processed (0-based).
     int CurrentIndex = 0;
     // True while a finished page is processed; progress events are ignored then.

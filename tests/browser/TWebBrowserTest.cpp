@@ -32,6 +32,16 @@ constexpr int LongTestPageTimeLimitMs = 15000;
 constexpr qint64 SettleLimitMs = 8000;
 // Room for a loaded machine beyond what a case is expected to take.
 constexpr qint64 Margin = 3000;
+// A renderer held by a script that never yields is found by its silence to
+// two questions, asked every second while loading, and ended.
+constexpr qint64 HangFoundMs = 1000 + 2 * 3000 + 1000;
+// A page reported at the latest this long after Navigate unless its row says
+// otherwise: well below the settle limit.
+constexpr qint64 DefaultMaximumMs = 6000;
+// A plain page is reported about half a second after its load; a page with
+// a life of its own within a second of that, plus its content's own time,
+// and room for a loaded machine.
+constexpr qint64 PatternAfterLoadMs = 2000;
 
 const QString Unloadable = QStringLiteral("Adres açılamadı");
 const QString NotAPage = QStringLiteral("bir web sayfası değil");
@@ -54,6 +64,9 @@ struct LoadCase {
     qint64 maximumAfterLoadMs = 0;
     // The adapter's time limit for a page (0: TestPageTimeLimitMs).
     int pageTimeLimitMs = 0;
+    // The latest the finished event may come after Navigate (0:
+    // DefaultMaximumMs), so that a case that ends only through a limit fails.
+    qint64 maximumMs = 0;
 };
 
 QString RefusedAddress() {
@@ -170,6 +183,28 @@ const QByteArray ChangingFragment =
     "<html><body style='background:#f0f'>changing<script>let n = 0;"
     "setInterval(() => { location.hash = 'h' + n++; }, 50)</script></body></html>";
 
+// A page of its own life: `body` shows "own life", and `script` runs once it
+// has loaded. `routes` serves what the script asks for.
+std::function<QStringList(TestHttpServer&)>
+Living(const QByteArray& body, const QByteArray& script,
+       std::function<void(TestHttpServer&)> routes = {}) {
+    return [body, script, routes](TestHttpServer& server) {
+        if (routes) {
+            routes(server);
+        }
+        server.ServeHtml("/living", "<html><body>own life" + body +
+                                        "<script>addEventListener('load', () => {" + script +
+                                        "})</script></body></html>");
+        return QStringList{server.Url("/living")};
+    };
+}
+
+void NeverAnswered(TestHttpServer& server, const QString& path) {
+    TestHttpServer::Route silent;
+    silent.answering = TestHttpServer::Answering::Never;
+    server.Serve(path, silent);
+}
+
 const LoadCase LoadCases[] = {
     {"NormalPage",
      [](TestHttpServer& server) {
@@ -251,7 +286,7 @@ const LoadCase LoadCases[] = {
          server.Serve("/endless", Unending("text/html", "<html><body>endless body"));
          return QStringList{server.Url("/endless")};
      },
-     Same, "endless body", TestPageTimeLimitMs},
+     Same, "endless body", TestPageTimeLimitMs, 0, 0, TestPageTimeLimitMs + 1500 + Margin},
     {"ImageThatNeverEnds",
      [](TestHttpServer& server) {
          server.ServeHtml("/endless-image",
@@ -259,7 +294,7 @@ const LoadCase LoadCases[] = {
          server.Serve("/endless.svg", Unending("image/svg+xml", "<svg"));
          return QStringList{server.Url("/endless-image")};
      },
-     Same, "image page", TestPageTimeLimitMs},
+     Same, "image page", TestPageTimeLimitMs, 0, 0, TestPageTimeLimitMs + 1500 + Margin},
     {"ServerThatNeverAnswers",
      [](TestHttpServer& server) {
          TestHttpServer::Route silent;
@@ -267,7 +302,7 @@ const LoadCase LoadCases[] = {
          server.Serve("/silent", silent);
          return QStringList{EarlierPage(server), server.Url("/silent")};
      },
-     OwnPage, Unreachable, TestPageTimeLimitMs},
+     OwnPage, Unreachable, TestPageTimeLimitMs, 0, 0, TestPageTimeLimitMs + 2000 + Margin},
     {"PageThatReloadsItself",
      [](TestHttpServer& server) {
          server.ServeHtml("/again", "<html><body onload='setTimeout(() => location.reload(), 100)'>"
@@ -280,13 +315,13 @@ const LoadCase LoadCases[] = {
          server.ServeHtml("/hang", HangingPage(0));
          return QStringList{server.Url("/hang")};
      },
-     OwnPage, NoAnswer},
+     OwnPage, NoAnswer, 0, 0, 0, 2 * HangFoundMs + Margin},
     {"ScriptThatHangsAfterLoad",
      [](TestHttpServer& server) {
          server.ServeHtml("/hang-later", HangingPage(200));
          return QStringList{server.Url("/hang-later")};
      },
-     OwnPage, NoAnswer},
+     OwnPage, NoAnswer, 0, 0, 0, 2 * HangFoundMs + Margin},
     {"SameSiteAfterAScriptThatNeverYields", SameSiteAfterHang(0), Same, "after the hang"},
     {"SameSiteAfterAScriptThatHangsLater", SameSiteAfterHang(200), Same, "after the hang"},
     {"LoginRequired",
@@ -350,19 +385,20 @@ const LoadCase LoadCases[] = {
          server.ServeHtml("/next", "<html><body>the next page</body></html>");
          return AfterPage("/leave", HangingWhenLeft("pagehide"), "/next")(server);
      },
-     Same, "the next page"},
+     Same, "the next page", 0, 0, 0, HangFoundMs + Margin},
     {"SameSiteAfterAHangInBeforeunload",
      [](TestHttpServer& server) {
          server.ServeHtml("/next", "<html><body>the next page</body></html>");
          return AfterPage("/leave", HangingWhenLeft("beforeunload"), "/next")(server);
      },
-     Same, "the next page"},
+     Same, "the next page", 0, 0, 0, HangFoundMs + Margin},
     // Pages drawn by script after loading are taken once drawn.
     {"DrawnAfterLoad300ms", DrawnAfterLoad(300), Same, "the drawn results", 300},
-    {"DrawnAfterLoad1500ms", DrawnAfterLoad(1500), Same, "the drawn results", 1500},
-    {"DrawnAfterLoad3s", DrawnAfterLoad(3000), Same, "the drawn results", 3000},
-    {"DrawnAfterLoad6s", DrawnAfterLoad(6000), Same, "the drawn results", 6000, 0,
-     LongTestPageTimeLimitMs},
+    {"DrawnAfterLoad800ms", DrawnAfterLoad(800), Same, "the drawn results", 800},
+    // Data held longer than a page waits for it is the page's own life (a
+    // long poll): the page is taken as it stands.
+    {"DataHeldOpenLongerThanTheWait", DrawnAfterLoad(6000), Same, "Searching", 0,
+     PatternAfterLoadMs},
     {"PageThatNeverStopsMoving",
      [](TestHttpServer& server) {
          server.ServeHtml("/moving", "<html><body>moving<div id=t></div><script>let n = 0;"
@@ -370,7 +406,8 @@ const LoadCase LoadCases[] = {
                                      "</script></body></html>");
          return QStringList{server.Url("/moving")};
      },
-     Same, "moving", SettleLimitMs, SettleLimitMs + Margin, LongTestPageTimeLimitMs},
+     Same, "moving", SettleLimitMs, SettleLimitMs + Margin, LongTestPageTimeLimitMs,
+     SettleLimitMs + 2 * Margin},
     {"StaticPage",
      [](TestHttpServer& server) {
          server.ServeHtml("/static", "<html><body style='background:#0ff'>still<img "
@@ -381,6 +418,138 @@ const LoadCase LoadCases[] = {
          return QStringList{server.Url("/static")};
      },
      Same, "still", 0, 600},
+    // A page's own life never holds it: connections it keeps open, polls that
+    // change nothing, endless animations, small steady changes.
+    {"EventStream",
+     Living("", "new EventSource('/events')",
+            [](TestHttpServer& server) {
+                server.Serve("/events", Unending("text/event-stream", "data: hello\n\n"));
+            }),
+     Same, "own life", 0, PatternAfterLoadMs},
+    {"LongPoll",
+     Living("", "const poll = () => fetch('/poll').then(poll, poll); poll()",
+            [](TestHttpServer& server) { NeverAnswered(server, "/poll"); }),
+     Same, "own life", 0, PatternAfterLoadMs},
+    {"Spinner",
+     Living("<style>@keyframes turn { to { transform: rotate(360deg) } }</style>"
+            "<div style='position:fixed;right:4px;bottom:4px;width:16px;height:16px;"
+            "border:3px solid #08f;border-top-color:transparent;border-radius:50%;"
+            "animation:turn 0.8s linear infinite'></div>",
+            ""),
+     Same, "own life", 0, PatternAfterLoadMs},
+    {"ColouredByAWorkerAfterItsFetch",
+     Living("<div id=result></div>",
+            "const worker = new Worker('/worker.js');"
+            "worker.onmessage = e => { document.body.style.background = e.data;"
+            "result.textContent = 'coloured ' + e.data; }",
+            [](TestHttpServer& server) {
+                server.Serve(
+                    "/worker.js",
+                    Answer(200, "text/javascript",
+                           "fetch('/colour').then(r => r.text()).then(c => postMessage(c))"));
+                TestHttpServer::Route colour = Answer(200, "text/plain", "#0f0");
+                colour.delayMs = 600;
+                server.Serve("/colour", colour);
+            }),
+     Same, "coloured #0f0", 600, PatternAfterLoadMs + 600},
+    {"Ticker",
+     Living("<span id=ticker style='font-size:12px'>0</span>",
+            "let n = 0; setInterval(() => { ticker.textContent = ++n; }, 250)"),
+     Same, "own life", 0, PatternAfterLoadMs},
+    {"PollThatChangesNothing",
+     Living("", "setInterval(() => fetch('/status.json').then(r => r.json()), 300)",
+            [](TestHttpServer& server) {
+                server.Serve("/status.json", Answer(200, "application/json", "{}"));
+            }),
+     Same, "own life", 0, PatternAfterLoadMs},
+    // Answers never read are never recorded as ended: the first poll holds the
+    // page for a second at most, the later ones not at all.
+    {"PollNeverRead",
+     Living("", "setInterval(() => fetch('/status.json'), 300)",
+            [](TestHttpServer& server) {
+                server.Serve("/status.json", Answer(200, "application/json", "{}"));
+            }),
+     Same, "own life", 0, PatternAfterLoadMs + 1000},
+    {"CrossOriginFrameWithALongPoll",
+     [](TestHttpServer& server) {
+         NeverAnswered(server, "/poll");
+         server.ServeHtml("/frame", "<html><body>frame<script>"
+                                    "const poll = () => fetch('/poll').then(poll, poll); poll()"
+                                    "</script></body></html>");
+         server.ServeHtml("/framed", "<html><body>framed<iframe src='http://localhost:" +
+                                         QByteArray::number(server.Port()) +
+                                         "/frame'></iframe></body></html>");
+         return QStringList{server.Url("/framed")};
+     },
+     Same, "framed", 0, PatternAfterLoadMs},
+    // Requests followed one by one: of two calls to one address, the page
+    // waits for the second, which comes later.
+    {"TwoCallsToOneAddress",
+     Living("<div id=result>waiting</div>",
+            "let answers = 0; const call = () => fetch('/pair').then(r => r.text()).then(() => {"
+            "if (++answers == 2) result.textContent = 'both answered'; });"
+            "call(); setTimeout(call, 700)",
+            [](TestHttpServer& server) {
+                TestHttpServer::Route pair = Answer(200, "text/plain", "one");
+                pair.delayMs = 800;
+                server.Serve("/pair", pair);
+            }),
+     Same, "both answered", 1500, PatternAfterLoadMs + 1500},
+    {"AbortedFetch",
+     Living("",
+            "const stop = new AbortController();"
+            "fetch('/never', { signal: stop.signal }).catch(() => {});"
+            "setTimeout(() => stop.abort(), 100)",
+            [](TestHttpServer& server) { NeverAnswered(server, "/never"); }),
+     Same, "own life", 0, PatternAfterLoadMs},
+    {"FrameRequestAfterTheLoad",
+     [](TestHttpServer& server) {
+         server.Serve("/data.json", Answer(200, "application/json", "{}"));
+         server.ServeHtml("/frame", "<html><body><script>addEventListener('load', () => "
+                                    "setTimeout(() => fetch('/data.json'), 50))"
+                                    "</script></body></html>");
+         server.ServeHtml("/framed",
+                          "<html><body>framed<iframe src='/frame'></iframe></body></html>");
+         return QStringList{server.Url("/framed")};
+     },
+     Same, "framed", 0, PatternAfterLoadMs},
+    // The page before polls while the next one loads: its requests are not
+    // the next page's.
+    {"PreviousPagePollingWhileTheNextLoads",
+     [](TestHttpServer& server) {
+         NeverAnswered(server, "/poll");
+         server.ServeHtml("/next", "<html><body>the next page</body></html>", 300);
+         return AfterPage("/polling",
+                          "<html><body>polling<script>"
+                          "setInterval(() => fetch('/poll'), 20)</script></body></html>",
+                          "/next")(server);
+     },
+     Same, "the next page", 0, PatternAfterLoadMs},
+    // A page never moves the view back to the page before it.
+    {"HistoryBack",
+     [](TestHttpServer& server) {
+         server.ServeHtml("/back", "<html><body>went back?<script>"
+                                   "addEventListener('load', () => history.back())"
+                                   "</script></body></html>");
+         return QStringList{EarlierPage(server), server.Url("/back")};
+     },
+     Same, "went back?"},
+    // Found by its silence, not by the page's time limit of a minute.
+    {"RedirectIntoAHang",
+     [](TestHttpServer& server) {
+         server.ServeHtml("/hang", HangingPage(0));
+         server.ServeHtml("/to-hang", "<html><body>moving<script>"
+                                      "setTimeout(() => { location.href = '/hang'; }, 100)"
+                                      "</script></body></html>");
+         return QStringList{server.Url("/to-hang")};
+     },
+     OwnPage, NoAnswer, 0, 0, 60000, 2 * HangFoundMs + Margin},
+    // Busy for four seconds once: slow to answer one question, not hung.
+    {"BusyForAMoment",
+     Living("<div id=result>busy</div>",
+            "setTimeout(() => { const end = Date.now() + 4000; while (Date.now() < end) {}"
+            "result.textContent = 'answered again'; }, 50)"),
+     Same, "answered again", 4000, 4000 + PatternAfterLoadMs},
 };
 
 class BrowserLoad : public ::testing::TestWithParam<LoadCase> {
@@ -460,6 +629,7 @@ TEST_P(BrowserLoad, ReportsOneFinishedEventOnceLoadingHasStopped) {
     if (load.maximumAfterLoadMs != 0) {
         EXPECT_LE(last.elapsedMs - loadEndedMs, load.maximumAfterLoadMs);
     }
+    EXPECT_LE(last.elapsedMs, load.maximumMs != 0 ? load.maximumMs : DefaultMaximumMs);
     if (!load.expectedText.isEmpty()) {
         const QString text = PageText();
         EXPECT_TRUE(text.contains(load.expectedText)) << text.toStdString();

@@ -90,22 +90,6 @@ TEST_F(EndToEndRun, UnusualAddressesStillGiveOneThumbnailEach) {
     EXPECT_TRUE(Near(blank.pixel(blank.width() / 2, blank.height() / 2), Qt::white));
 }
 
-// The program's page for an address that could not be opened: warning
-// stripes of yellow and near-black, so that it shows at thumbnail size.
-bool IsCouldNotOpenPicture(const QImage& thumbnail) {
-    int yellow = 0;
-    int dark = 0;
-    for (int y = 0; y < thumbnail.height(); ++y) {
-        for (int x = 0; x < thumbnail.width(); ++x) {
-            const QRgb pixel = thumbnail.pixel(x, y);
-            yellow += Near(pixel, QColor(0xff, 0xcc, 0x00), 50) ? 1 : 0;
-            dark += Near(pixel, QColor(0x1b, 0x1b, 0x1b), 40) ? 1 : 0;
-        }
-    }
-    const int all = thumbnail.width() * thumbnail.height();
-    return yellow * 10 >= all && dark * 3 >= all;
-}
-
 // Addresses of every awkward kind in one run: each leaves its own thumbnail
 // (or the page that says it could not be opened), never the page before it,
 // and an address whose file name cannot be made costs only its own file.

@@ -33,6 +33,22 @@ inline bool Near(QRgb pixel, QColor expected, int tolerance = 40) {
            std::abs(qBlue(pixel) - expected.blue()) <= tolerance;
 }
 
+// The program's page for an address that could not be opened: warning
+// stripes of yellow and near-black, so that it shows at thumbnail size.
+inline bool IsCouldNotOpenPicture(const QImage& thumbnail) {
+    int yellow = 0;
+    int dark = 0;
+    for (int y = 0; y < thumbnail.height(); ++y) {
+        for (int x = 0; x < thumbnail.width(); ++x) {
+            const QRgb pixel = thumbnail.pixel(x, y);
+            yellow += Near(pixel, QColor(0xff, 0xcc, 0x00), 50) ? 1 : 0;
+            dark += Near(pixel, QColor(0x1b, 0x1b, 0x1b), 40) ? 1 : 0;
+        }
+    }
+    const int all = thumbnail.width() * thumbnail.height();
+    return yellow * 10 >= all && dark * 3 >= all;
+}
+
 class EndToEndRun : public ::testing::Test {
 public: // the rows of table tests prepare the run through it
     EndToEndRun() {
@@ -78,11 +94,11 @@ public: // the rows of table tests prepare the run through it
     }
 
     // Presses Start and waits until the run has ended (its message answered).
-    void RunToTheEnd(int expectedMessages = 1) {
+    void RunToTheEnd(int expectedMessages = 1, int timeoutMs = 120000) {
         form1.Button1->click();
         ASSERT_TRUE(WaitUntil(
             [&] { return messages.Texts.size() >= expectedMessages && !form2.isVisible(); },
-            120000));
+            timeoutMs));
     }
 
     // The JPEG name of a page of the test server, e.g. "/red".

@@ -1,0 +1,34 @@
+#include "browser/RequestStarts.h"
+
+#include "browser/RequestFollower.h"
+
+#include <QDateTime>
+
+namespace {
+
+RequestFollower::Kind KindOf(QWebEngineUrlRequestInfo::ResourceType type) {
+    switch (type) {
+    case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
+    case QWebEngineUrlRequestInfo::ResourceTypeStylesheet:
+    case QWebEngineUrlRequestInfo::ResourceTypeScript:
+    case QWebEngineUrlRequestInfo::ResourceTypeImage:
+    case QWebEngineUrlRequestInfo::ResourceTypeFontResource:
+        return RequestFollower::Kind::Content;
+    // A worker's own script and what it asks for, and the page's other
+    // requests (server-sent events among them), are data.
+    case QWebEngineUrlRequestInfo::ResourceTypeXhr:
+    case QWebEngineUrlRequestInfo::ResourceTypeSubResource:
+    case QWebEngineUrlRequestInfo::ResourceTypeWorker:
+    case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
+        return RequestFollower::Kind::Data;
+    default:
+        return RequestFollower::Kind::Ignored;
+    }
+}
+
+} // namespace
+
+void RequestStarts::interceptRequest(QWebEngineUrlRequestInfo& info) {
+    follower_.Started(info.requestUrl().toString(), KindOf(info.resourceType()),
+                      QDateTime::currentMSecsSinceEpoch());
+}
