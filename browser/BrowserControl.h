@@ -1,8 +1,11 @@
 #pragma once
 
+#include "browser/FailureReason.h"
+
 #include <QLatin1String>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -36,10 +39,21 @@ public:
     // values 0 once loading has stopped.
     std::function<void(int Progress, int ProgressMax)> OnProgressChange;
 
+    // Why the page shown for the last address navigated to is not a page of
+    // its own: the program's page saying the address could not be opened, or
+    // the engine's page saying it could not be reached. Nothing for a page the
+    // address brought (a server's own error page included).
+    std::optional<FailureReason> ShownFailure() const { return shownFailure_; }
+
 protected:
     void ReportProgress(int progress, int progressMax) {
         if (OnProgressChange) {
             OnProgressChange(progress, progressMax);
         }
     }
+
+    void NoteShownFailure(std::optional<FailureReason> reason) { shownFailure_ = reason; }
+
+private:
+    std::optional<FailureReason> shownFailure_;
 };

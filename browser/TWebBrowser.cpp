@@ -96,6 +96,7 @@ void TWebBrowser::Navigate(const QString& address) {
     const std::optional<QUrl> url = PageUrlOf(address);
     target_ = url ? *url : FailurePage(address, FailureReason::NotAPage);
     attempt_ = url ? Attempt::Address : Attempt::FailurePage;
+    NoteShownFailure(url ? std::nullopt : std::optional(FailureReason::NotAPage));
     reloadsLeft_ = ReloadsAfterRendererDied;
     reloadedForNewSize_ = false;
     documentsCommitted_ = 0;
@@ -176,6 +177,9 @@ void TWebBrowser::LoadEnded(const QWebEngineLoadingInfo& info) {
         (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
          (info.isErrorPage() || info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain));
     if (documentShown) {
+        if (info.isErrorPage()) {
+            NoteShownFailure(FailureReason::Unreachable); // the engine's own page says why
+        }
         DocumentCommitted();
         return;
     }
@@ -351,6 +355,7 @@ void TWebBrowser::ShowFailure(FailureReason reason) {
         ReportLoadStopped(); // even the program's own page did not come
         return;
     }
+    NoteShownFailure(reason);
     StartLoading(FailurePage(requestedAddress_, reason), Attempt::FailurePage);
 }
 
