@@ -118,9 +118,29 @@ QString HelpText(const Options& options) {
     return text;
 }
 
-// The option as the user wrote it, for a message.
+// The option's name with its dashes.
 QString AsWritten(const QString& name) {
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// The argument in which the parser found the unknown option `name`, as the
+// user wrote it: "-display" rather than the "-d" the parser read in it.
+QString ArgumentHolding(const QString& name, const QStringList& arguments) {
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == QStringLiteral("--")) {
+            break;
+        }
+        const bool longOption = argument.startsWith(QStringLiteral("--"));
+        if (longOption && (argument == QStringLiteral("--") + name ||
+                           argument.startsWith(QStringLiteral("--") + name + QLatin1Char('=')))) {
+            return argument.section(QLatin1Char('='), 0, 0);
+        }
+        if (!longOption && name.size() == 1 && argument.startsWith(QLatin1Char('-')) &&
+            argument.indexOf(name, 1) > 0) {
+            return argument;
+        }
+    }
+    return AsWritten(name);
 }
 
 EarlyExit BadCommandLine(const QString& problem) {
@@ -135,7 +155,7 @@ EarlyExit WhatIsWrong(const QCommandLineParser& parser, const Options& options,
                       const QStringList& arguments) {
     if (!parser.unknownOptionNames().isEmpty()) {
         return BadCommandLine(QStringLiteral("bilinmeyen seçenek: ") +
-                              AsWritten(parser.unknownOptionNames().constFirst()));
+                              ArgumentHolding(parser.unknownOptionNames().constFirst(), arguments));
     }
     // A switch given a value ("--start=1").
     for (const QCommandLineOption& option : options.All()) {
