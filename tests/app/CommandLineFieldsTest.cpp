@@ -52,10 +52,10 @@ private:
 };
 
 QString WriteList(const QTemporaryDir& folder, const QByteArray& text) {
-    const QString path = folder.filePath(QStringLiteral("liste.txt"));
+    QString path = folder.filePath(QStringLiteral("liste.txt"));
     QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(text);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_EQ(file.write(text), text.size());
     return path;
 }
 
