@@ -1,9 +1,14 @@
 // Sayfoto: thumbnails of web pages in a batch.
+#include "app/AddressFile.h"
+#include "app/CommandLine.h"
+#include "app/CommandLineRun.h"
+#include "app/ExitStatus.h"
 #include "app/SandboxCheck.h"
 #include "app/ToolkitTranslations.h"
 #include "app/Unit1.h"
 #include "browser/EngineSetup.h"
 #include "common/ApplicationName.h"
+#include "common/Error.h"
 #include "status/Unit2.h"
 
 #include <QApplication>
@@ -12,6 +17,13 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    // The help, the version and a bad option need no window and no display.
+    const auto parsed = ParseCommandLine(ArgumentsOf(argc, argv));
+    if (const auto* early = std::get_if<EarlyExit>(&parsed)) {
+        return early->Print();
+    }
+    const CommandLine& commandLine = *std::get_if<CommandLine>(&parsed);
+
     // Under a Wayland desktop the program runs through XWayland: reading the
     // screen and the other windows' titles needs X11.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
@@ -26,7 +38,18 @@ int main(int argc, char** argv) {
     }
     if (const char* refusal = SandboxRefusal()) {
         std::fputs(refusal, stderr);
-        return EXIT_FAILURE;
+        // A run that ends the program says through its status that it could not start.
+        return commandLine.quitWhenDone ? CouldNotStart : EXIT_FAILURE;
+    }
+    std::optional<QString> addresses;
+    if (commandLine.addresses) {
+        try {
+            addresses = ReadAddressFile(*commandLine.addresses);
+        } catch (const Error& error) {
+            return EarlyExit{QStringLiteral("sayfoto: %1\n").arg(QString::fromUtf8(error.what())),
+                             CouldNotStart}
+                .Print();
+        }
     }
     PrepareBrowserEngine();
     QApplication application(argc, argv);
@@ -36,6 +59,8 @@ int main(int argc, char** argv) {
     TForm2 Form2;
     Form2.setAttribute(Qt::WA_QuitOnClose, false); // closing the main window ends the program
     TForm1 Form1(Form2);
+    CommandLineRun fromCommandLine(Form1, commandLine, addresses);
     Form1.show();
+    fromCommandLine.StartIfAsked();
     return QApplication::exec();
 }

@@ -107,6 +107,7 @@ TForm1::TForm1(TForm2& form2)
     BuildSizeGroup();
     BuildButtons();
     FitClientToTabPages();
+    NameControls();
     PageControl1->setCurrentIndex(AboutTab);
 
     windowSystem_ = ConnectX11WindowSystem();
@@ -214,6 +215,24 @@ void TForm1::BuildButtons() {
     Button3 = MakeButton(TabSheet2, QStringLiteral("Çıkış !"), QRect(680, 488, 81, 29));
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+}
+
+// The controls go by their design names, so that tools that read windows
+// (screen readers, tests) find them.
+void TForm1::NameControls() {
+    const std::pair<QObject*, const char*> controls[] = {
+        {this, "Form1"},          {PageControl1, "PageControl1"},
+        {TabSheet2, "TabSheet2"}, {TabSheet1, "TabSheet1"},
+        {TabSheet3, "TabSheet3"}, {GroupBox2, "GroupBox2"},
+        {Memo1, "Memo1"},         {GroupBox3, "GroupBox3"},
+        {Edit3, "Edit3"},         {Button2, "Button2"},
+        {GroupBox1, "GroupBox1"}, {Edit1, "Edit1"},
+        {Edit2, "Edit2"},         {Button1, "Button1"},
+        {Button3, "Button3"},     {WebBrowser1, "WebBrowser1"},
+    };
+    for (const auto& [control, name] : controls) {
+        control->setObjectName(QLatin1String(name));
+    }
 }
 
 void TForm1::FitClientToTabPages() {

@@ -52,6 +52,7 @@ private:
     void BuildSizeGroup();
     void BuildButtons();
     void FitClientToTabPages();
+    void NameControls();
     void CorrectTabPageSize();
 
     void FormShow();

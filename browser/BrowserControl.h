@@ -1,8 +1,11 @@
 #pragma once
 
+#include "browser/FailureReason.h"
+
 #include <QLatin1String>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -40,6 +43,12 @@ public:
     // the renderer cannot be ended): no further progress event will come.
     std::function<void(const QString& message)> OnFailure;
 
+    // Why the page shown for the last address navigated to is not a page of
+    // its own: the program's page saying the address could not be opened, or
+    // the engine's page saying it could not be reached. Nothing for a page the
+    // address brought (a server's own error page included).
+    std::optional<FailureReason> ShownFailure() const { return shownFailure_; }
+
 protected:
     void ReportProgress(int progress, int progressMax) {
         if (OnProgressChange) {
@@ -51,4 +60,9 @@ protected:
             OnFailure(message);
         }
     }
+
+    void NoteShownFailure(std::optional<FailureReason> reason) { shownFailure_ = reason; }
+
+private:
+    std::optional<FailureReason> shownFailure_;
 };

@@ -172,6 +172,7 @@ void TWebBrowser::Navigate(const QString& address) {
     pageMoves_ = 0;
     shownBefore_ = DocumentState{};
     const Attempt attempt = url ? Attempt::Address : Attempt::FailurePage;
+    NoteShownFailure(url ? std::nullopt : std::optional(FailureReason::NotAPage));
     Enter(Phase::AskingRenderer);
     watch_.Read(phaseRound_.Bind([this, attempt](const DocumentReading& reading) {
         if (reading.state) {
@@ -247,6 +248,9 @@ void TWebBrowser::LoadEnded(const QWebEngineLoadingInfo& info) {
         (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
          (info.isErrorPage() || info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain));
     if (documentShown) {
+        if (info.isErrorPage()) {
+            NoteShownFailure(FailureReason::Unreachable); // the engine's own page says why
+        }
         DocumentShown();
     } else {
         Judge(FailureReason::NotAPage, false);
@@ -452,6 +456,7 @@ void TWebBrowser::ShowFailure(FailureReason reason) {
         Report(); // even the program's own page did not come
         return;
     }
+    NoteShownFailure(reason);
     StartLoading(FailurePage(requestedAddress_, reason), Attempt::FailurePage);
 }
 

@@ -2,9 +2,19 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <utility>
 
 namespace {
+std::function<void(const QString&)>& BoxOutlet() {
+    static std::function<void(const QString&)> outlet;
+    return outlet;
+}
+
 void ShowProgramBox(QMessageBox::Icon icon, const QString& message) {
+    if (BoxOutlet()) {
+        BoxOutlet()(message);
+        return;
+    }
     // Titled with the application's name: a hidden top-level window of the
     // application carries that title from start-up, so the foreign-window
     // sweep finds it in its snapshot and leaves this box alone. On top, as the
@@ -22,6 +32,10 @@ void ShowErrorBox(const QString& message) {
 
 void ShowMessageBox(const QString& message) {
     ShowProgramBox(QMessageBox::Information, message);
+}
+
+void SendBoxesTo(std::function<void(const QString& message)> outlet) {
+    BoxOutlet() = std::move(outlet);
 }
 
 void RunGuarded(const std::function<void()>& handler) {

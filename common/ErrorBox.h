@@ -12,6 +12,12 @@ void ShowErrorBox(const QString& message);
 // application's name.
 void ShowMessageBox(const QString& message);
 
+// Where the program's boxes go when nobody is at the screen to answer them (a
+// run from the command line that ends by itself): once set, every box's
+// message is handed to `outlet` and no box is shown; the program goes on as
+// after OK. An empty outlet shows the boxes again.
+void SendBoxesTo(std::function<void(const QString& message)> outlet);
+
 // Runs one entry point of the program (a click, a tick, a close, a browser
 // event) so that no exception crosses back into Qt or the engine: an error is
 // shown in the standard error box and the handler ends there.

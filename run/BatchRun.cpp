@@ -46,8 +46,12 @@ public:
 
 BatchRun::BatchRun(const RunControls& controls) : controls_(controls) {
     controls_.Form2->OnClosed = [this] {
+        const bool stoppedByUser = runActive_; // the run itself ends before it closes the window
         runActive_ = false;
         screenAwake_.Release();
+        if (stoppedByUser) {
+            TellRunEnded(RunEnding::Stopped);
+        }
     };
 }
 
@@ -58,7 +62,11 @@ BatchRun::~BatchRun() {
 
 void BatchRun::Button1Click() {
     if (AddressCount(*controls_.Memo1) == 0) {
-        ShowMessageBox(QStringLiteral("Adres listesi boş: önce adresleri girin."));
+        const QString message = QStringLiteral("Adres listesi boş: önce adresleri girin.");
+        if (BoxesShown()) {
+            ShowMessageBox(message);
+        }
+        TellRunEnded(RunEnding::NotStarted, message);
         return;
     }
     if (controls_.Sweep != nullptr) {
@@ -68,7 +76,8 @@ void BatchRun::Button1Click() {
     CurrentIndex = 0;
     // The first page, like every later one, is laid out in the maximised window.
     if (!ShowStatusWindow()) {
-        return; // closed before the main window was maximised
+        TellRunEnded(RunEnding::Stopped); // closed before the main window was maximised
+        return;
     }
     runActive_ = true;
     screenAwake_.Hold();
@@ -155,6 +164,7 @@ void BatchRun::ProcessPage() {
     ShowPreviewPicture(*controls_.Form2, preview);
     SettleUI();
     SaveThumbnail(preview, path);
+    TellAddressEnded(JpegNameOf(path), {});
     SettleUI();
     SleepMilliseconds(PauseBeforeNextPageMs);
     GoToNextAddress();
@@ -218,9 +228,13 @@ void BatchRun::NavigateToCurrentAddress() {
 }
 
 void BatchRun::FinishRun() {
+    runActive_ = false;
     controls_.Form2->close();
     controls_.Form2->hide();
-    ShowMessageBox(QStringLiteral("İşlem tamamlandı."));
+    if (BoxesShown()) {
+        ShowMessageBox(QStringLiteral("İşlem tamamlandı."));
+    }
+    TellRunEnded(RunEnding::Completed);
 }
 
 // The error is this address's alone (its file name, its picture): once the
@@ -230,15 +244,23 @@ void BatchRun::SkipAddressAfterError(const QString& message) {
     if (runActive_) {
         ShowStatusWindow();
     }
-    ShowErrorBox(message);
+    TellAddressEnded({}, message);
+    if (BoxesShown()) {
+        ShowErrorBox(message);
+    }
     GoToNextAddress();
 }
 
 void BatchRun::AbandonRunAfterError(const QString& message) {
-    ShowErrorBox(message);
+    TellAddressEnded({}, message);
+    if (BoxesShown()) {
+        ShowErrorBox(message);
+    }
     PageBusy = false;
     if (runActive_) {
+        runActive_ = false;
         controls_.Form2->close();
+        TellRunEnded(RunEnding::Abandoned);
     }
 }
 
@@ -256,4 +278,29 @@ int BatchRun::ReadInteger(const QLineEdit& field) const {
             QStringLiteral("'%1' is not a valid integer value").arg(field.text()).toStdString());
     }
     return value;
+}
+
+bool BatchRun::BoxesShown() const {
+    return Listener == nullptr || Listener->BoxesShown();
+}
+
+// Only while the run is active: once it has ended, by the user's hand too,
+// nothing more is told of it.
+void BatchRun::TellAddressEnded(const std::string& jpegPath, const QString& error) const {
+    if (Listener == nullptr || !runActive_) {
+        return;
+    }
+    AddressEnd end;
+    end.number = CurrentIndex + 1;
+    end.address = AddressAt(*controls_.Memo1, CurrentIndex);
+    end.file = QString::fromStdString(jpegPath);
+    end.failure = controls_.WebBrowser1->ShownFailure();
+    end.error = error;
+    Listener->AddressEnded(end);
+}
+
+void BatchRun::TellRunEnded(RunEnding ending, const QString& message) const {
+    if (Listener != nullptr) {
+        Listener->RunEnded(ending, message);
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/Bitmap.h"
+#include "run/RunListener.h"
 #include "run/ScreenSaverInhibition.h"
 
 #include <QString>
@@ -53,6 +54,9 @@ public:
     // a run: "complete", "captured", "shrunk", "bmp", "jpeg", "done".
     std::function<void(const char* stage)> OnStage;
 
+    // Told how each address and the run end; none when nobody asked.
+    RunListener* Listener = nullptr;
+
     // Whether the desktop's screen saver has answered the run's request to
     // keep the screen awake, and the run still holds it.
     bool KeepsTheScreenAwake() const { return screenAwake_.IsHeld(); }
@@ -72,6 +76,9 @@ private:
     void FinishRun();
     int ReadInteger(const QLineEdit& field) const;
     void Stage(const char* stage) const;
+    bool BoxesShown() const;
+    void TellAddressEnded(const std::string& jpegPath, const QString& error) const;
+    void TellRunEnded(RunEnding ending, const QString& message = {}) const;
 
     RunControls controls_;
     // Between Start and the closing of the status window, by the run or by

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/CommandLine.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class RunReport;
+class TForm1;
+
+// What the command line asks of the main window: the fields filled as if the
+// user had pasted the list and typed the folder and the size, the run
+// reported on standard output and error, Start pressed once the window is
+// shown. Lives as long as the main window.
+class CommandLineRun {
+public:
+    // `addresses` is the list read from the command line's file, if any.
+    CommandLineRun(TForm1& form1, const CommandLine& commandLine,
+                   const std::optional<QString>& addresses);
+    ~CommandLineRun();
+    CommandLineRun(const CommandLineRun&) = delete;
+    CommandLineRun& operator=(const CommandLineRun&) = delete;
+
+    // Presses Start if the command line asks for it; call once the main
+    // window is shown.
+    void StartIfAsked();
+
+private:
+    TForm1& form1_;
+    bool start_;
+    bool unattended_;
+    std::unique_ptr<RunReport> report_;
+};

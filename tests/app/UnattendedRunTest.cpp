@@ -1,0 +1,444 @@
+// The program started from the command line, as a script or cron starts it:
+// the real binary under the test's X server, pages from a loopback server,
+// its exit status, its report on standard output, its messages on standard
+// error and the thumbnails it writes, decoded.
+#include "app/RunReport.h"
+#include "winsweep/X11WindowSystem.h"
+
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/WaitUntil.h"
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+QByteArray SolidPage(const char* colour) {
+    return QByteArray("<html><body style='margin:0;background:") + colour + "'></body></html>";
+}
+
+bool Near(QRgb pixel, QColor expected) {
+    constexpr int Tolerance = 40;
+    return std::abs(qRed(pixel) - expected.red()) <= Tolerance &&
+           std::abs(qGreen(pixel) - expected.green()) <= Tolerance &&
+           std::abs(qBlue(pixel) - expected.blue()) <= Tolerance;
+}
+
+struct Finished {
+    int status = -1;
+    QStringList out; // the lines of standard output
+    QString err;
+};
+
+// The program, started with the test's environment (its X server; as root,
+// the engine's sandbox off, as for every test).
+class Program {
+public:
+    explicit Program(
+        const QStringList& arguments, const QString& workingFolder = {},
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+        process_.setProcessEnvironment(environment);
+        if (!workingFolder.isEmpty()) {
+            process_.setWorkingDirectory(workingFolder);
+        }
+        process_.start(QStringLiteral(SAYFOTO_PROGRAM), arguments);
+    }
+    ~Program() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    void Input(const QByteArray& text) {
+        process_.waitForStarted();
+        process_.write(text);
+        process_.closeWriteChannel();
+    }
+
+    // The report lines written so far (the process keeps running meanwhile).
+    QStringList LinesSoFar() {
+        out_ += process_.readAllStandardOutput();
+        return Lines(out_);
+    }
+
+    std::optional<Finished> Wait(int limitMs) {
+        if (!WaitUntil([&] { return process_.state() == QProcess::NotRunning; }, limitMs)) {
+            return std::nullopt;
+        }
+        out_ += process_.readAllStandardOutput();
+        Finished finished;
+        finished.status = process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+        finished.out = Lines(out_);
+        finished.err = QString::fromUtf8(process_.readAllStandardError());
+        return finished;
+    }
+
+private:
+    static QStringList Lines(const QByteArray& bytes) {
+        QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+        if (!lines.isEmpty() && lines.constLast().isEmpty()) {
+            lines.removeLast();
+        }
+        return lines;
+    }
+
+    QProcess process_;
+    QByteArray out_;
+};
+
+// The program's own lines on standard error (the engine and the toolkit may
+// add warnings of theirs).
+QStringList ProgramMessages(const QString& err) {
+    return err.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^sayfoto: ")));
+}
+
+// ---- What ends the program before any window: no display is needed. ----
+
+struct EarlyCase {
+    const char* name;
+    QStringList arguments; // "{list}": the list file, written from `list`
+    QByteArray list;
+    int status;
+    const char* out; // a text standard output holds ("" for nothing at all)
+    const char* err; // the one line standard error holds ("" for nothing)
+};
+
+class EndsBeforeAnyWindow : public ::testing::TestWithParam<EarlyCase> {};
+
+TEST_P(EndsBeforeAnyWindow, WithItsStatusAndOneClearMessage) {
+    const EarlyCase& row = GetParam();
+    QTemporaryDir folder;
+    const QString list = folder.filePath(QStringLiteral("liste.txt"));
+    if (!row.list.isNull()) {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(row.list);
+    }
+    QStringList arguments{QStringLiteral("--folder"), folder.path()};
+    arguments << row.arguments;
+    arguments.replaceInStrings(QStringLiteral("{list}"), list);
+    // No display, and as root no word about the sandbox: none of it is reached.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // The list is read after the refusal to run as root: there the tests' word stays.
+    if (!row.arguments.contains(QStringLiteral("{list}"))) {
+        environment.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    }
+    Program program(arguments, {}, environment);
+    const std::optional<Finished> finished = program.Wait(20000);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->status, row.status);
+    const QString out = finished->out.join(QLatin1Char('\n'));
+    if (*row.out == '\0') {
+        EXPECT_EQ(out, QString());
+    } else {
+        EXPECT_TRUE(out.contains(QString::fromUtf8(row.out))) << out.toStdString();
+    }
+    const QString err = finished->err.trimmed();
+    QString expectedErr = QString::fromUtf8(row.err);
+    expectedErr.replace(QStringLiteral("{list}"), list);
+    EXPECT_EQ(err, expectedErr) << err.toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
+              row.list.isNull() ? QStringList() : QStringList{QStringLiteral("liste.txt")})
+        << "nothing is written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, EndsBeforeAnyWindow,
+    ::testing::Values(
+        EarlyCase{"Help", {"--help"}, {}, 0, "--addresses DOSYA", ""},
+        EarlyCase{"HelpAmongOtherOptions", {"--start", "-h"}, {}, 0, "Kullanım: sayfoto", ""},
+        EarlyCase{"Version", {"--version"}, {}, 0, "Sayfoto 1.0", ""},
+        EarlyCase{"UnknownOption",
+                  {"--start", "--sessiz"},
+                  {},
+                  2,
+                  "",
+                  "sayfoto: bilinmeyen seçenek: --sessiz (seçenekler için: sayfoto --help)"},
+        EarlyCase{"UnknownSingleDashOption",
+                  {"-display", ":1"},
+                  {},
+                  2,
+                  "",
+                  "sayfoto: bilinmeyen seçenek: -display (seçenekler için: sayfoto --help)"},
+        EarlyCase{"ValueMissing",
+                  {"--start", "--width"},
+                  {},
+                  2,
+                  "",
+                  "sayfoto: --width seçeneğinin değeri eksik (seçenekler için: sayfoto --help)"},
+        EarlyCase{"SwitchWithAValue",
+                  {"--start=1"},
+                  {},
+                  2,
+                  "",
+                  "sayfoto: --start seçeneği değer almaz (seçenekler için: sayfoto --help)"},
+        EarlyCase{"StrayArgument",
+                  {"liste.txt"},
+                  {},
+                  2,
+                  "",
+                  "sayfoto: beklenmeyen argüman: liste.txt (seçenekler için: sayfoto --help)"},
+        EarlyCase{"ListFileMissing",
+                  {"--addresses", "{list}", "--start"},
+                  {},
+                  2,
+                  "",
+                  "sayfoto: adres listesi \"{list}\" okunamıyor: No such file or directory"},
+        EarlyCase{"ListNotUtf8",
+                  {"--addresses", "{list}", "--start"},
+                  "http://a.example/\nhttp://b\xfc"
+                  "cher.example/\n",
+                  2,
+                  "",
+                  "sayfoto: adres listesi \"{list}\" UTF-8 metin değil"},
+        EarlyCase{"ListOfBlankLines",
+                  {"--addresses", "{list}", "--start"},
+                  " \n\t\n\n",
+                  2,
+                  "",
+                  "sayfoto: adres listesi \"{list}\" boş: içinde adres yok"}),
+    [](const ::testing::TestParamInfo<EarlyCase>& info) { return std::string(info.param.name); });
+
+// ---- Whole runs. ----
+
+// Texts of a row: "{url}" the test server, "{out}" the output folder,
+// "{name}" how the server's address begins in a file name.
+struct Tokens {
+    QString url, out, name;
+    QString operator()(QString text) const {
+        return text.replace(QStringLiteral("{url}"), url)
+            .replace(QStringLiteral("{out}"), out)
+            .replace(QStringLiteral("{name}"), name);
+    }
+};
+
+struct Thumbnail {
+    const char* file; // in the output folder
+    QSize size;
+    std::optional<QColor> colour; // at the centre; none for the program's failure page
+};
+
+struct RunCase {
+    const char* name;
+    QStringList arguments; // "--addresses -" reads `addresses` on standard input
+    QStringList addresses; // the list
+    int status;
+    QStringList report;                // standard output, line by line
+    QStringList messages;              // the program's lines on standard error, each a beginning
+    std::vector<Thumbnail> thumbnails; // every file of the output folder
+    bool inOutputFolder = false;       // started there (the files of a run without --folder)
+};
+
+class UnattendedRun : public ::testing::TestWithParam<RunCase> {
+protected:
+    UnattendedRun() {
+        server.ServeHtml(QStringLiteral("/red"), SolidPage("#ff0000"));
+        server.ServeHtml(QStringLiteral("/green"), SolidPage("#00ff00"));
+        server.ServeHtml(QStringLiteral("/blue"), SolidPage("#0000ff"));
+        TestHttpServer::Route download;
+        download.contentType = "application/zip";
+        download.extraHeaders = "Content-Disposition: attachment; filename=\"a.zip\"\r\n";
+        download.body = "PK\x05\x06";
+        server.Serve(QStringLiteral("/a.zip"), download);
+        tokens = {server.Url({}), output.path(),
+                  QStringLiteral("http+__127.0.0.1+%1").arg(server.Port())};
+    }
+
+    QStringList Arguments(const QStringList& row) {
+        QStringList arguments;
+        for (const QString& argument : row) {
+            arguments << tokens(argument);
+        }
+        return arguments;
+    }
+
+    QByteArray ListText(const QStringList& addresses) {
+        QStringList lines;
+        for (const QString& address : addresses) {
+            lines << tokens(address);
+        }
+        return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    }
+
+    TestHttpServer server;
+    QTemporaryDir output;
+    QTemporaryDir lists;
+    Tokens tokens;
+};
+
+TEST_P(UnattendedRun, ReportsEachAddressAndEndsWithItsStatus) {
+    const RunCase& row = GetParam();
+    QStringList arguments = Arguments(row.arguments);
+    const bool fromStandardInput = arguments.join(' ').contains(QStringLiteral("--addresses -"));
+    if (!fromStandardInput) {
+        const QString list = lists.filePath(QStringLiteral("liste.txt"));
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ListText(row.addresses));
+        file.close();
+        arguments << QStringLiteral("--addresses") << list;
+    }
+    arguments << QStringLiteral("--start") << QStringLiteral("--quit-when-done");
+
+    QElapsedTimer clock;
+    clock.start();
+    Program program(arguments, row.inOutputFolder ? output.path() : QString());
+    if (fromStandardInput) {
+        program.Input(ListText(row.addresses));
+    }
+    // Each address well within its minute; a run that only ends through a
+    // limit fails here.
+    const std::optional<Finished> finished = program.Wait(30000 + 20000 * row.addresses.size());
+    ASSERT_TRUE(finished) << "still running after " << clock.elapsed() << " ms";
+
+    EXPECT_EQ(finished->status, row.status) << finished->err.toStdString();
+    QStringList report;
+    for (const QString& line : row.report) {
+        report << tokens(line);
+    }
+    EXPECT_EQ(finished->out, report);
+    const QStringList messages = ProgramMessages(finished->err);
+    ASSERT_EQ(messages.size(), row.messages.size()) << finished->err.toStdString();
+    for (int i = 0; i < messages.size(); ++i) {
+        EXPECT_TRUE(messages[i].startsWith(tokens(row.messages[i])))
+            << messages[i].toStdString() << "\n  expected to begin with\n"
+            << tokens(row.messages[i]).toStdString();
+    }
+
+    QStringList expectedFiles;
+    for (const Thumbnail& thumbnail : row.thumbnails) {
+        const QString file = tokens(QString::fromUtf8(thumbnail.file));
+        expectedFiles << file;
+        const QImage picture(output.filePath(file));
+        ASSERT_EQ(picture.size(), thumbnail.size) << file.toStdString();
+        if (thumbnail.colour) {
+            const QPoint centre(picture.width() / 2, picture.height() / 2);
+            EXPECT_TRUE(Near(picture.pixel(centre), *thumbnail.colour)) << file.toStdString();
+        }
+    }
+    expectedFiles.sort();
+    EXPECT_EQ(QDir(output.path()).entryList(QDir::Files, QDir::Name), expectedFiles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, UnattendedRun,
+    ::testing::Values(
+        RunCase{"ThreePagesAtTheGivenSize",
+                {"--folder", "{out}", "--width", "120", "--height", "90"},
+                {"{url}/red", "{url}/green", "{url}/blue"},
+                0,
+                {"1\t{url}/red\t{out}/{name}_red.jpg\tok",
+                 "2\t{url}/green\t{out}/{name}_green.jpg\tok",
+                 "3\t{url}/blue\t{out}/{name}_blue.jpg\tok"},
+                {},
+                {{"{name}_red.jpg", {120, 90}, QColor(Qt::red)},
+                 {"{name}_green.jpg", {120, 90}, QColor(Qt::green)},
+                 {"{name}_blue.jpg", {120, 90}, QColor(Qt::blue)}}},
+        RunCase{"AddressesWithoutAPageOfTheirOwnGoOn",
+                {"--folder", "{out}"},
+                {"http://127.0.0.1:1/", "{url}/a.zip", "{url}/yok", "{url}/green"},
+                1,
+                {"1\thttp://127.0.0.1:1/\t{out}/http+__127.0.0.1+1_.jpg\tunreachable",
+                 "2\t{url}/a.zip\t{out}/{name}_a.zip.jpg\tnot-a-page",
+                 "3\t{url}/yok\t{out}/{name}_yok.jpg\tok", // the server's own 404 page
+                 "4\t{url}/green\t{out}/{name}_green.jpg\tok"},
+                {},
+                {{"http+__127.0.0.1+1_.jpg", {200, 150}, std::nullopt},
+                 {"{name}_a.zip.jpg", {200, 150}, std::nullopt},
+                 {"{name}_green.jpg", {200, 150}, QColor(Qt::green)},
+                 {"{name}_yok.jpg", {200, 150}, QColor(Qt::white)}}},
+        RunCase{"FolderMissing",
+                {"--folder", "{out}/yok"},
+                {"{url}/red", "{url}/green"},
+                2,
+                {"1\t{url}/red\t\terror"},
+                {"sayfoto: 1. adres ({url}/red): Cannot create file \"{out}/yok/{name}_red.bmp\""},
+                {}},
+        RunCase{"WidthNotANumber",
+                {"--folder", "{out}", "--width", "abc"},
+                {"{url}/red"},
+                2,
+                {"1\t{url}/red\t\terror"},
+                {"sayfoto: 1. adres ({url}/red): 'abc' is not a valid integer value"},
+                {}},
+        RunCase{"HeightOfZero",
+                {"--folder", "{out}", "--height", "0"},
+                {"{url}/red"},
+                2,
+                {"1\t{url}/red\t\terror"},
+                {"sayfoto: 1. adres ({url}/red): Floating point division by zero"},
+                {}},
+        RunCase{"ListOnStandardInputFilesInTheCurrentFolder",
+                {"--addresses", "-"},
+                {"{url}/green", "{url}/red"},
+                0,
+                {"1\t{url}/green\t{name}_green.jpg\tok", "2\t{url}/red\t{name}_red.jpg\tok"},
+                {},
+                {{"{name}_green.jpg", {200, 150}, QColor(Qt::green)},
+                 {"{name}_red.jpg", {200, 150}, QColor(Qt::red)}},
+                true}),
+    [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+// Closing the status window stops the run, as for a person at the screen: the
+// program ends with 3, the thumbnails already written stay.
+TEST(UnattendedRunStopped, ByClosingTheStatusWindow) {
+    TestHttpServer server;
+    server.ServeHtml(QStringLiteral("/red"), SolidPage("#ff0000"));
+    server.ServeHtml(QStringLiteral("/slow"), SolidPage("#00ff00"), 30000);
+    QTemporaryDir output;
+    QTemporaryDir lists;
+    const QString list = lists.filePath(QStringLiteral("liste.txt"));
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((server.Url(QStringLiteral("/red")) + '\n' + server.Url(QStringLiteral("/slow")) +
+                '\n' + server.Url(QStringLiteral("/red")) + '\n')
+                   .toUtf8());
+    file.close();
+
+    Program program(
+        {"--addresses", list, "--folder", output.path(), "--start", "--quit-when-done"});
+    ASSERT_TRUE(WaitUntil([&] { return program.LinesSoFar().size() == 1; }, 40000))
+        << "the first address is reported at once";
+    ASSERT_TRUE(WaitUntil([&] { return server.Hits(QStringLiteral("/slow")) > 0; }, 10000));
+    const std::unique_ptr<WindowSystem> desktop = ConnectX11WindowSystem();
+    ASSERT_TRUE(desktop);
+    const std::optional<WindowSystem::WindowId> statusWindow =
+        desktop->FindWindowByTitle("İşlem Durum Penceresi", {});
+    ASSERT_TRUE(statusWindow);
+    desktop->AskToClose(*statusWindow);
+
+    const std::optional<Finished> finished = program.Wait(20000);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->status, 3);
+    const QString name = QStringLiteral("http+__127.0.0.1+%1_red.jpg").arg(server.Port());
+    EXPECT_EQ(finished->out, QStringList{"1\t" + server.Url(QStringLiteral("/red")) + '\t' +
+                                         output.filePath(name) + "\tok"});
+    EXPECT_EQ(ProgramMessages(finished->err), QStringList());
+    EXPECT_EQ(QDir(output.path()).entryList(QDir::Files), QStringList{name});
+}
+
+// A report line is one line of four tab-separated fields, whatever the address holds.
+TEST(ReportLineTest, KeepsItsFourFieldsWhateverTheAddressHolds) {
+    AddressEnd end;
+    end.number = 12;
+    end.address = QStringLiteral("http://a.b/c\td\\e\rf");
+    end.failure = FailureReason::NoAnswer;
+    end.file = QStringLiteral("out/http+__a.b_c\td#e\rf.jpg");
+    EXPECT_EQ(ReportLine(end),
+              "12\thttp://a.b/c\\td\\\\e\\rf\tout/http+__a.b_c\\td#e\\rf.jpg\tnot-responding");
+    end.error = QStringLiteral("Stream write error");
+    end.file.clear();
+    EXPECT_EQ(ReportLine(end), "12\thttp://a.b/c\\td\\\\e\\rf\t\terror");
+}
+
+} // namespace
