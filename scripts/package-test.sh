@@ -79,6 +79,7 @@ run_lintian() {
 make_base() {
     local release="$1" start=$SECONDS
     release_paths "$release"
+    # Debian 13's base is scripts/debian13.sh's, made anew by it in CI.
     if [ "${CI:-}" = "true" ] && [ "$release" = bookworm ]; then
         rm -rf "$base" "$archives"
     fi
@@ -243,6 +244,12 @@ start_program() {
         cat "$program_log" >&2
         fail "the program ended after showing its window"
     }
+    # Desktops tie the window to its desktop entry by its class.
+    local class wanted_class
+    class="$(xprop -display :1 -id "$window" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')"
+    wanted_class="$(sed -n 's/^StartupWMClass=//p' "$system/usr/share/applications/$id.desktop")"
+    [ "$class" = "$wanted_class" ] ||
+        fail "the window's class is \"$class\", the desktop entry's \"$wanted_class\""
     # The engine's sandbox puts its page processes in a user namespace of
     # their own.
     local engine program_pid sandboxed=0 pid
@@ -257,16 +264,18 @@ start_program() {
     done
     [ "$sandboxed" -gt 0 ] || fail "no browser engine process runs in a sandbox of its own"
     echo "package-test.sh: Debian $number: main window \"$(xprop -display :1 -id "$window" _NET_WM_NAME |
-        sed 's/.* = "\(.*\)"$/\1/')\" shown by user tester, browser engine sandboxed" \
+        sed 's/.* = "\(.*\)"$/\1/')\" (class $class) shown by user tester, browser engine sandboxed" \
         "($sandboxed of its $(grep -c . <<<"$engine") processes in a user namespace of their own)"
     # Everything started here ends with this namespace's first process.
 }
 
 case "${1:-}" in
     check)
+        release="$(. /etc/os-release && echo "$VERSION_CODENAME")"
         deb="$(make_deb "$2")"
         run_lintian "$deb"
-        install_test "$(. /etc/os-release && echo "$VERSION_CODENAME")" "$deb"
+        make_base "$release"
+        install_test "$release" "$deb"
         ;;
     deb) make_deb "$2" ;;
     lintian) run_lintian "$2" ;;
