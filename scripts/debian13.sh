@@ -5,7 +5,11 @@
 # and the tests of scripts/test.sh's first part. Needs root (or sudo) and the
 # Debian archive.
 #   scripts/debian13.sh prepare   makes the system and installs the packages
-#   scripts/debian13.sh test      builds and runs the tests in it
+#   scripts/debian13.sh test      builds and runs the tests in it; meanwhile
+#                                 the package made from that build is checked
+#                                 by Debian 13's lintian and installed into a
+#                                 clean Debian 13 (scripts/package-test.sh;
+#                                 SAYFOTO_PACKAGE_TEST=0 leaves that out)
 #   scripts/debian13.sh shell     a shell in it (after prepare), to look around
 #
 # The system lives under SAYFOTO_DEBIAN13_CACHE (default /var/cache/sayfoto):
@@ -124,9 +128,29 @@ run_tests() {
     nice -n 10 "$0" _enter_offline /src/scripts/setup.sh run,test /build \
         -DCMAKE_BUILD_TYPE=Debug -DSAYFOTO_WERROR=ON -DSAYFOTO_TESTS=ON -DSAYFOTO_BENCH=OFF
     echo "debian13.sh: built in $((SECONDS - start)) s"
+    local package_pid=""
+    if [ "${SAYFOTO_PACKAGE_TEST:-1}" != "0" ]; then
+        local deb
+        deb="$(enter_offline /src/scripts/package-test.sh deb /build)"
+        enter_offline /src/scripts/package-test.sh lintian "$deb"
+        # The installing downloads into the archives folder of prepare, which
+        # nothing else uses meanwhile, and runs in systems of its own.
+        nice -n 10 "$root/scripts/package-test.sh" install trixie "$system$deb" \
+            >"$cache/package-test.log" 2>&1 &
+        package_pid=$!
+    fi
     local tested=$SECONDS
     enter_offline bash -c 'cd /build && ctest --output-on-failure --parallel 2'
     echo "debian13.sh: tests passed in $((SECONDS - tested)) s"
+    if [ -n "$package_pid" ]; then
+        local status=0
+        wait "$package_pid" || status=$?
+        cat "$cache/package-test.log"
+        [ "$status" -eq 0 ] || {
+            echo "debian13.sh: the package's checks failed" >&2
+            exit 1
+        }
+    fi
 }
 
 case "${1:-}" in

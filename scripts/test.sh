@@ -6,12 +6,18 @@
 # Debian 13 system is made and Sayfoto is built and every test run in it
 # (scripts/debian13.sh): the tests mostly wait for pages and windows, so the
 # two machines' worth of tests share the processors well; the builds run at a
-# low priority. No benchmark is built.
-# SAYFOTO_DEBIAN13=0 leaves the Debian 13 part out.
+# low priority. Once the program is built, its Debian package is made from
+# that build, checked by lintian, installed with apt into a clean Debian 12
+# system and started there (scripts/package-test.sh), also in the background;
+# the Debian 13 part does the same on Debian 13. No benchmark is built.
+# SAYFOTO_DEBIAN13=0 leaves the Debian 13 part out, SAYFOTO_PACKAGE_TEST=0
+# the package parts.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 start=$SECONDS
 debian13="${SAYFOTO_DEBIAN13:-1}"
+package_test="${SAYFOTO_PACKAGE_TEST:-1}"
+export SAYFOTO_PACKAGE_TEST="$package_test"
 
 "$root/scripts/install-packages.sh" run test
 
@@ -24,12 +30,21 @@ if [ "$debian13" != "0" ]; then
     setsid bash -c 'nice -n 10 "$1" prepare && "$1" test' debian13 "$root/scripts/debian13.sh" \
         >"$debian13_log" 2>&1 &
     debian13_pid=$!
-    trap '[ -n "$debian13_pid" ] && kill -- "-$debian13_pid" 2>/dev/null; true' EXIT
 fi
+package_pid=""
+package_log="$root/build-test/package-test.log"
+trap 'for group in $debian13_pid $package_pid; do kill -- "-$group" 2>/dev/null; done; true' EXIT
 
 echo "== Build and test"
 "$root/scripts/setup.sh" run,test "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DSAYFOTO_WERROR=ON \
     -DSAYFOTO_TESTS=ON -DSAYFOTO_BENCH=OFF
+if [ "$package_test" != "0" ]; then
+    echo "== The package made from this build, installed and started in a clean Debian 12," \
+        "in the background (log: $package_log)"
+    setsid nice -n 10 "$root/scripts/package-test.sh" check "$root/build-test" \
+        >"$package_log" 2>&1 &
+    package_pid=$!
+fi
 (cd "$root/build-test" && ctest --output-on-failure --parallel 2)
 echo "== Debian 12 build and test: $((SECONDS - start)) s"
 
@@ -40,6 +55,18 @@ nice -n 10 "$root/scripts/setup.sh" run,test "$root/build-sanitize" -DCMAKE_BUIL
 (cd "$root/build-sanitize" && ctest --output-on-failure --parallel 2)
 echo "== Sanitizer build and test: $((SECONDS - sanitize_start)) s"
 
+if [ -n "$package_pid" ]; then
+    waited=$SECONDS
+    status=0
+    wait "$package_pid" || status=$?
+    package_pid=""
+    echo "== Debian 12 package (waited $((SECONDS - waited)) s for it after the rest):"
+    cat "$package_log"
+    if [ "$status" -ne 0 ]; then
+        echo "== The Debian 12 package's checks failed (output above)" >&2
+        exit 1
+    fi
+fi
 if [ "$debian13" != "0" ]; then
     echo "== Debian 13: every package name is a Debian 12 package too"
     "$root/scripts/install-packages.sh" --check run test bench
