@@ -72,6 +72,7 @@ public:
     // engine's own callback.
     void Read(std::function<void(const DocumentReading&)> done);
     void Cancel();
+    void SetAnswerLimit(int milliseconds) { answerLimit_.setInterval(milliseconds); }
 
     // Starts noting whether the page is drawn from now on (two animation
     // frames of its document have run).

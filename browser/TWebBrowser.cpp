@@ -22,9 +22,6 @@ namespace {
 // A renderer that is lost (it died, or it was ended for not answering) is
 // given one more try at the same address.
 constexpr int RetriesAfterRendererLost = 1;
-// How long a renderer may take to answer a question; it is taken for hung
-// (a script that never yields) when it answers neither of two.
-constexpr int RendererAnswerLimitMs = 3000;
 // While a page loads, its renderer is asked this often whether it still
 // answers: one held by a script in the previous page's unload handler would
 // never load the page.

@@ -42,6 +42,8 @@ public:
     static constexpr int PageTimeLimitMs = 60000;
     // A page that keeps changing visibly is taken as it stands after this.
     static constexpr int SettleLimitMs = 8000;
+    // A renderer may take this long to answer a question.
+    static constexpr int RendererAnswerLimitMs = 3000;
 
     explicit TWebBrowser(QWidget* parent = nullptr);
     ~TWebBrowser() override;
@@ -54,6 +56,9 @@ public:
     // How long a page may load before it is stopped and taken as drawn; the
     // program keeps PageTimeLimitMs, tests shorten it.
     void SetPageTimeLimit(int milliseconds) { pageTimeLimitMs_ = milliseconds; }
+    // How long the renderer may take to answer one question (two unanswered
+    // make it hung); the program keeps RendererAnswerLimitMs.
+    void SetRendererAnswerLimit(int milliseconds) { watch_.SetAnswerLimit(milliseconds); }
 
     // The engine's view, for tests that look inside the page.
     QWebEngineView& View() { return *view_; }

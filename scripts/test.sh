@@ -52,7 +52,9 @@ sanitize_start=$SECONDS
 echo "== Build and test under the sanitizers"
 nice -n 10 "$root/scripts/setup.sh" run,test "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DSAYFOTO_WERROR=ON \
     -DSAYFOTO_TESTS=ON -DSAYFOTO_BENCH=OFF -DSAYFOTO_SANITIZE=ON
-(cd "$root/build-sanitize" && ctest --output-on-failure --parallel 2)
+# The long runs through the windows (label "long") are left out here: their
+# steps are each under test in this pass, and their time would not fit.
+(cd "$root/build-sanitize" && ctest --output-on-failure --parallel 2 -LE long)
 echo "== Sanitizer build and test: $((SECONDS - sanitize_start)) s"
 
 if [ -n "$package_pid" ]; then

@@ -32,9 +32,12 @@ constexpr int LongTestPageTimeLimitMs = 15000;
 constexpr qint64 SettleLimitMs = 8000;
 // Room for a loaded machine beyond what a case is expected to take.
 constexpr qint64 Margin = 3000;
+// The renderer's time to answer a question in these tests; the program's is
+// three seconds.
+constexpr int TestAnswerLimitMs = 1500;
 // A renderer held by a script that never yields is found by its silence to
 // two questions, asked every second while loading, and ended.
-constexpr qint64 HangFoundMs = 1000 + 2 * 3000 + 1000;
+constexpr qint64 HangFoundMs = 1000 + 2 * TestAnswerLimitMs + 1000;
 // A page reported at the latest this long after Navigate unless its row says
 // otherwise: well below the settle limit.
 constexpr qint64 DefaultMaximumMs = 6000;
@@ -544,12 +547,13 @@ const LoadCase LoadCases[] = {
          return QStringList{server.Url("/to-hang")};
      },
      OwnPage, NoAnswer, 0, 0, 60000, 2 * HangFoundMs + Margin},
-    // Busy for four seconds once: slow to answer one question, not hung.
+    // Busy for longer than one question's limit once: slow to answer one
+    // question, not hung.
     {"BusyForAMoment",
      Living("<div id=result>busy</div>",
-            "setTimeout(() => { const end = Date.now() + 4000; while (Date.now() < end) {}"
+            "setTimeout(() => { const end = Date.now() + 2200; while (Date.now() < end) {}"
             "result.textContent = 'answered again'; }, 50)"),
-     Same, "answered again", 4000, 4000 + PatternAfterLoadMs},
+     Same, "answered again", 2200, 2200 + PatternAfterLoadMs},
 };
 
 class BrowserLoad : public ::testing::TestWithParam<LoadCase> {
@@ -557,6 +561,7 @@ protected:
     void SetUp() override {
         clock.start();
         browser.SetPageTimeLimit(TestPageTimeLimitMs);
+        browser.SetRendererAnswerLimit(TestAnswerLimitMs);
         browser.resize(640, 480);
         browser.show();
         QObject::connect(browser.View().page(), &QWebEnginePage::loadFinished,
