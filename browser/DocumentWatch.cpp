@@ -156,6 +156,7 @@ void DocumentWatch::Ask() {
     }
     // Held from the question on: only the process asked can be ended for
     // not answering.
+    askedPid_ = pid;
     asked_ = std::make_shared<RendererHandle>(RendererHandle::Take(pid));
     answerLimit_.start();
     QString reading = Reading;
@@ -174,7 +175,7 @@ void DocumentWatch::Ask() {
 // questions in a row unanswered, whoever asked them, make a renderer silent.
 // A page that has moved to another renderer meanwhile is asked anew.
 void DocumentWatch::NoAnswerInTime() {
-    const qint64 pid = asked_ ? asked_->Pid() : 0;
+    const qint64 pid = askedPid_;
     const bool sameRenderer = pid == page_.renderProcessPid();
     if (!sameRenderer || unansweredBy_ != pid) {
         unansweredBy_ = sameRenderer ? std::optional<qint64>(pid) : std::nullopt;

@@ -89,7 +89,10 @@ private:
     QTimer answerLimit_;
     LatestOnly latestRead_;
     std::function<void(const DocumentReading&)> done_;
-    std::shared_ptr<RendererHandle> asked_; // the renderer the pending question went to
+    // The renderer the pending question went to, and its process where it
+    // is one of the program's own.
+    qint64 askedPid_ = 0;
+    std::shared_ptr<RendererHandle> asked_;
     std::optional<qint64> unansweredBy_;    // the renderer that left the last question unanswered
     // The request records of the document `recordsOf_` passed on so far.
     double recordsOf_ = 0;
