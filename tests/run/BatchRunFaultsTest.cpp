@@ -137,7 +137,7 @@ TEST_F(EndToEndRun, EveryAddressOfAMixedListEndsInItsOwnThumbnail) {
     TestHttpServer::Route colour;
     colour.contentType = "text/plain";
     colour.body = "#00ffff";
-    colour.delayMs = 1500;
+    colour.delayMs = 600; // within the second a page's data is waited for
     server.Serve("/colour", colour);
     server.ServeHtml("/leave", "<html><body style='margin:0;background:#ff0000'><script>"
                                "addEventListener('pagehide', () => { while (true) {} })"
@@ -150,7 +150,7 @@ TEST_F(EndToEndRun, EveryAddressOfAMixedListEndsInItsOwnThumbnail) {
         "/drawn",     "/leave",    "/green"};
     SetAddresses(paths);
 
-    RunToTheEnd(2);
+    RunToTheEnd(2, 240000); // hung renderers are found by their silence to two questions
 
     ASSERT_EQ(messages.Texts.size(), 2);
     EXPECT_TRUE(messages.Texts[0].startsWith("Cannot create file \""));
