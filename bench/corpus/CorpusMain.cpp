@@ -4,10 +4,12 @@
 // the page once it has had time to finish drawing.
 //   bench_corpus --addresses FILE --out FOLDER [--label NAME] [--tolerance PIXELS]
 //                [--quiet-ms MS] [--reference-limit-ms MS]
-// FILE holds one "KIND ADDRESS" a line (KIND: static, search or app; # starts
-// a comment). FOLDER receives results.csv and, for page N, N-report.png,
-// N-reference.png and, where it differs from the first, N-run.png, and
-// requests.csv: every request each page made, with its time since Navigate.
+// FILE holds one "KIND ADDRESS" a line (KIND: static, search, app, plain or
+// pattern; # starts a comment). FOLDER receives results.csv (with the time
+// of the report, and of the end of the page's load, from Navigate) and, for
+// page N, N-report.png, N-reference.png and, where it differs from the first,
+// N-run.png, and requests.csv: every request each page made, with its time
+// since Navigate.
 #include "CorpusReport.h"
 #include "PageActivity.h"
 #include "PictureDifference.h"
@@ -32,6 +34,7 @@
 #include <QTabWidget>
 #include <QTextStream>
 #include <QThread>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QWindow>
@@ -161,6 +164,17 @@ public:
         : browser_(browser), view_(browser.findChild<QWebEngineView*>()), requests_(requests),
           requestsCsv_(requestsCsv), options_(options) {
         requestsCsv_ << "number,seconds,resource_type,outside,address\n";
+        // The end of the main document's load, to tell the time the page
+        // took to load from the time it was then waited for.
+        if (view_ != nullptr) {
+            QObject::connect(view_->page(), &QWebEnginePage::loadFinished, &connections_,
+                             [this](bool ok) {
+                                 if (waiting_ && (ok || !loadOk_)) {
+                                     loadSeconds_ = clock_.nsecsElapsed() / 1e9;
+                                     loadOk_ = ok;
+                                 }
+                             });
+        }
         browser_.OnProgressChange = [this](int progress, int progressMax) {
             if (waiting_ && progress == 0 && progressMax == 0 &&
                 browser_.ReadyState() == BrowserControl::ReadyStateComplete) {
@@ -179,6 +193,8 @@ public:
         result.Address = page.Address;
         requests_.Restart();
         atReport_ = Bitmap();
+        loadSeconds_ = -1;
+        loadOk_ = false;
         waiting_ = true;
         clock_.start();
         browser_.Navigate(page.Address);
@@ -189,6 +205,7 @@ public:
             return result;
         }
         result.ReportSeconds = reportSeconds_;
+        result.LoadSeconds = loadSeconds_;
 
         // The run pauses three times (its standard pause) between the event
         // and reading the screen.
@@ -266,6 +283,11 @@ private:
     QElapsedTimer clock_;
     bool waiting_ = false;
     double reportSeconds_ = 0;
+    // The last end of a load before the report (one that succeeded, if
+    // any); -1 for none.
+    double loadSeconds_ = -1;
+    bool loadOk_ = false;
+    QObject connections_; // ends the connection to the page with the measurement
     Bitmap atReport_;
 };
 
@@ -308,10 +330,10 @@ int main(int argc, char** argv) {
     for (const CorpusPage& page : pages) {
         results.push_back(measure.Measure(static_cast<int>(results.size()) + 1, page));
         const PageResult& r = results.back();
-        std::printf("%2d %-6s %s report %.2f s final %.2f s diff %lld px%s  %s\n", r.Number,
-                    qPrintable(r.Kind), r.RightAtReport ? "right" : "WRONG", r.ReportSeconds,
-                    r.FinalSeconds, r.ReportDiffPixels, r.Reported ? "" : " NOT REPORTED",
-                    qPrintable(r.Address));
+        std::printf("%2d %-7s %s load %.2f s report %.2f s final %.2f s diff %lld px%s  %s\n",
+                    r.Number, qPrintable(r.Kind), r.RightAtReport ? "right" : "WRONG",
+                    r.LoadSeconds, r.ReportSeconds, r.FinalSeconds, r.ReportDiffPixels,
+                    r.Reported ? "" : " NOT REPORTED", qPrintable(r.Address));
         if (!r.Activity.isEmpty()) {
             std::printf("   then: %s\n", qPrintable(r.Activity));
         }

@@ -7,10 +7,14 @@
 // What was seen of one address of the corpus.
 struct PageResult {
     int Number = 0;
-    QString Kind; // static, search (drawn by script from a search), app (an application)
+    // static, search (drawn by script from a search), app (an application);
+    // plain (a plain page) or pattern (a plain page with one pattern of a
+    // page's own life), from the pattern server
+    QString Kind;
     QString Address;
     bool Reported = false;    // the (0, 0) event came within the limit
     double ReportSeconds = 0; // from Navigate to the (0, 0) event
+    double LoadSeconds = -1;  // from Navigate to the main document's last load end (-1: none)
     // From Navigate to the last change seen on the screen (the report itself
     // when nothing changed after it).
     double FinalSeconds = 0;
@@ -22,11 +26,14 @@ struct PageResult {
     QStringList OutsideRequests;
     QString Activity; // what the page still did after the reference
 
-    bool ScriptDrawn() const { return Kind != "static"; }
+    // The real pages of documentation sites and applications, against the
+    // pages of the pattern server.
+    bool RealPage() const { return Kind == "static" || Kind == "search" || Kind == "app"; }
 };
 
 bool WriteResultsCsv(const QString& path, const std::vector<PageResult>& results);
 
-// The totals: pages right, and the report times of static and script-drawn
-// pages, with the pages that were wrong.
+// The totals: real pages right, and the report times of static and
+// script-drawn real pages; then the pattern server's plain and pattern pages
+// apart; the pages that were wrong.
 void PrintSummary(const QString& label, const std::vector<PageResult>& results);

@@ -8,11 +8,15 @@
 #   - the notebook server (token-less, 127.0.0.1 only, as root) on a folder of
 #     small notebooks made here: its file lists, a notebook, the text editor;
 #   - the system-administration web application's server (cockpit-ws, without
-#     TLS), its login page.
+#     TLS), its login page;
+#   - pages with one pattern of a page's own life each (open connections,
+#     polls, endless animations, small steady changes, ...) and a few plain
+#     pages, from patterns.py (python3 alone).
 #   bench/corpus/serve.sh start [DIR]   servers up, DIR/addresses.txt written
 #   bench/corpus/serve.sh stop [DIR]    servers ended (by the ids start saved)
 # DIR defaults to /tmp/sayfoto-corpus. Ports: DOC_PORT (8731), NOTEBOOK_PORT
-# (8732), COCKPIT_PORT (8733).
+# (8732), COCKPIT_PORT (8733), PATTERN_PORT (8734), and CLOSED_PORT (8735),
+# where nothing may listen: a pattern page's socket fails there.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -21,6 +25,8 @@ dir="${2:-/tmp/sayfoto-corpus}"
 doc_port="${DOC_PORT:-8731}"
 notebook_port="${NOTEBOOK_PORT:-8732}"
 cockpit_port="${COCKPIT_PORT:-8733}"
+pattern_port="${PATTERN_PORT:-8734}"
+closed_port="${CLOSED_PORT:-8735}"
 
 stop_servers() {
     [ -d "$dir/pids" ] || return 0
@@ -75,12 +81,22 @@ start)
         >"$dir/logs/cockpit.log" 2>&1 &
     echo $! >"$dir/pids/cockpit"
 
+    python3 "$here/patterns.py" "$pattern_port" "$closed_port" >"$dir/logs/patterns.log" 2>&1 &
+    echo $! >"$dir/pids/patterns"
+
     wait_for_answer "http://127.0.0.1:$doc_port/" || { echo "documentation server did not answer" >&2; exit 3; }
     wait_for_answer "http://127.0.0.1:$notebook_port/tree" || { echo "notebook server did not answer" >&2; exit 3; }
     wait_for_answer "http://127.0.0.1:$cockpit_port/" || { echo "cockpit-ws did not answer" >&2; exit 3; }
+    wait_for_answer "http://127.0.0.1:$pattern_port/" || { echo "pattern server did not answer" >&2; exit 3; }
+    if python3 -c 'import socket, sys
+socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=2)' "$closed_port" 2>/dev/null; then
+        echo "something listens on CLOSED_PORT $closed_port: the failing socket would not fail" >&2
+        exit 3
+    fi
 
     sed -e "s/@DOC@/127.0.0.1:$doc_port/" -e "s/@NOTEBOOK@/127.0.0.1:$notebook_port/" \
-        -e "s/@COCKPIT@/127.0.0.1:$cockpit_port/" "$here/pages.txt" >"$dir/addresses.txt"
+        -e "s/@COCKPIT@/127.0.0.1:$cockpit_port/" -e "s/@PATTERN@/127.0.0.1:$pattern_port/" \
+        "$here/pages.txt" >"$dir/addresses.txt"
     echo "$(grep -cv '^#' "$dir/addresses.txt") addresses in $dir/addresses.txt"
     ;;
 stop)
