@@ -30,13 +30,22 @@ void RequestFollower::GiveUp(qint64 nowMs) {
     });
 }
 
+// Data is followed call by call: of two calls to one address, the first to
+// end leaves the second. Content arrives once for every request to its
+// address: the engine may start a font or an image twice where the document
+// records it once (the second served from its memory cache, measured on the
+// notebook server's and the MkDocs pages), so one record ends them all.
 void RequestFollower::Finished(const QStringList& addresses) {
     for (const QString& url : addresses) {
         const QString address = RequestAddress(url);
-        const auto request = std::find_if(underWay_.begin(), underWay_.end(),
-                                          [&](const Request& r) { return r.address == address; });
-        if (request != underWay_.end()) {
-            underWay_.erase(request);
+        std::erase_if(underWay_, [&](const Request& r) {
+            return r.kind == Kind::Content && r.address == address;
+        });
+        const auto data = std::find_if(underWay_.begin(), underWay_.end(), [&](const Request& r) {
+            return r.kind == Kind::Data && r.address == address;
+        });
+        if (data != underWay_.end()) {
+            underWay_.erase(data);
         }
     }
 }

@@ -32,7 +32,7 @@ public:
 
     void Started(const QString& address, Kind kind, qint64 nowMs);
     // The document has recorded the end of requests to these addresses: each
-    // ends the oldest request under way to its address.
+    // ends the content requests to its address, and the oldest data request.
     void Finished(const QStringList& addresses);
     // The document has loaded: every content request started so far has
     // ended, recorded or not (a request the network refused before it began).

@@ -14,6 +14,9 @@ Q_LOGGING_CATEGORY(settleSteps, "sayfoto.settle", QtWarningMsg)
 namespace {
 constexpr qint64 ReadIntervalMs = 50;
 constexpr qint64 MinimumReadIntervalMs = 10;
+// How long after a load has ended what its last handlers started may still
+// be on its way to the engine.
+constexpr qint64 LoadEndEchoMs = 250;
 } // namespace
 
 SettleWait::SettleWait(DocumentWatch& watch, RequestFollower& requests)
@@ -84,11 +87,15 @@ qint64 SettleWait::StillMs(const DocumentState& state) const {
     }
     // A document the program cannot observe (the engine's own error page)
     // counts as still. What a page starts as its load ends (a worker, a
-    // request) may reach the engine a moment later: the wait itself counts
-    // as a change.
+    // request) reaches the engine a moment later: until then the page is not
+    // taken (measured: a page that starts a worker at its load was taken
+    // before the worker's request was seen).
     const qint64 documentStill = state.quietMs ? static_cast<qint64>(*state.quietMs) : QuietMs;
     const qint64 sizeStill = sinceResize_.isValid() ? sinceResize_.elapsed() : QuietMs;
-    return std::min({documentStill, sizeStill, clock_.elapsed()});
+    if (clock_.elapsed() < LoadEndEchoMs) {
+        return 0;
+    }
+    return std::min(documentStill, sizeStill);
 }
 
 bool SettleWait::IsThere(const DocumentState& state) {

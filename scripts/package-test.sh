@@ -200,14 +200,23 @@ start_program() {
     ip link set lo up
     # This namespace's processes only, for the look at the engine's.
     mount -t proc proc /proc
-    # The X server's sockets and lock file, out of the sight of others.
-    mount -t tmpfs -o mode=1777 tmp /tmp
-    Xvfb :1 -screen 0 1280x1024x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
+    # The first free display number (the host's /tmp, where this checkout may
+    # lie, stays in sight); in this network namespace only the program
+    # reaches the server, through its abstract socket.
+    local xvfb_log display_file display=""
+    xvfb_log="$(mktemp)"
+    display_file="$(mktemp)"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >"$xvfb_log" 2>&1 &
+    xvfb_pid=$!
+    # Ended by its own signal, so that it takes its lock file away with it.
+    trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null' EXIT
     local waited=0
-    until xprop -display :1 -root >/dev/null 2>&1; do
-        [ $waited -lt 100 ] || fail "Xvfb did not start: $(cat /tmp/xvfb.log)"
+    until [ -n "$display" ] && xprop -display "$display" -root >/dev/null 2>&1; do
+        [ $waited -lt 100 ] || fail "Xvfb did not start: $(cat "$xvfb_log")"
         sleep 0.1
         waited=$((waited + 1))
+        display="$(head -n 1 "$display_file")"
+        display="${display:+:$display}"
     done
 
     # `--version` answers without a window and without a display, once the
@@ -224,7 +233,7 @@ start_program() {
             "--version is not checked"
     fi
 
-    enter "$system" bash -c "$(as_user DISPLAY=:1 sayfoto)" >"$program_log" 2>&1 &
+    enter "$system" bash -c "$(as_user DISPLAY="$display" sayfoto)" >"$program_log" 2>&1 &
     local program=$! window=""
     waited=0
     while [ -z "$window" ]; do
@@ -234,7 +243,7 @@ start_program() {
         fi
         sleep 0.1
         waited=$((waited + 1))
-        window="$(xwininfo -display :1 -root -tree |
+        window="$(xwininfo -display "$display" -root -tree |
             sed -n "s/^ *\(0x[0-9a-f]*\) \"$title\".*/\1/p" | head -n 1)"
     done
     # Still running a moment later, its browser engine started with the
@@ -246,7 +255,7 @@ start_program() {
     }
     # Desktops tie the window to its desktop entry by its class.
     local class wanted_class
-    class="$(xprop -display :1 -id "$window" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')"
+    class="$(xprop -display "$display" -id "$window" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')"
     wanted_class="$(sed -n 's/^StartupWMClass=//p' "$system/usr/share/applications/$id.desktop")"
     [ "$class" = "$wanted_class" ] ||
         fail "the window's class is \"$class\", the desktop entry's \"$wanted_class\""
@@ -263,7 +272,7 @@ start_program() {
         fi
     done
     [ "$sandboxed" -gt 0 ] || fail "no browser engine process runs in a sandbox of its own"
-    echo "package-test.sh: Debian $number: main window \"$(xprop -display :1 -id "$window" _NET_WM_NAME |
+    echo "package-test.sh: Debian $number: main window \"$(xprop -display "$display" -id "$window" _NET_WM_NAME |
         sed 's/.* = "\(.*\)"$/\1/')\" (class $class) shown by user tester, browser engine sandboxed" \
         "($sandboxed of its $(grep -c . <<<"$engine") processes in a user namespace of their own)"
     # Everything started here ends with this namespace's first process.

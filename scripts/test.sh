@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Sayfoto and its tests with warnings as errors (installing what is
 # missing) and runs every test, each under a virtual X server of its own; then
-# builds the tests again with AddressSanitizer, UndefinedBehaviorSanitizer and
-# LeakSanitizer and runs them once more. Meanwhile, in the background, a fresh
+# runs them once more built with AddressSanitizer, UndefinedBehaviorSanitizer
+# and LeakSanitizer (that build is made in the background while the first
+# tests run, at a low priority). Meanwhile, in the background, a fresh
 # Debian 13 system is made and Sayfoto is built and every test run in it
 # (scripts/debian13.sh): the tests mostly wait for pages and windows, so the
 # two machines' worth of tests share the processors well; the builds run at a
@@ -33,7 +34,9 @@ if [ "$debian13" != "0" ]; then
 fi
 package_pid=""
 package_log="$root/build-test/package-test.log"
-trap 'for group in $debian13_pid $package_pid; do kill -- "-$group" 2>/dev/null; done; true' EXIT
+sanitize_pid=""
+sanitize_log="$root/build-test/sanitize-build.log"
+trap 'for group in $debian13_pid $package_pid $sanitize_pid; do kill -- "-$group" 2>/dev/null; done; true' EXIT
 
 echo "== Build and test"
 "$root/scripts/setup.sh" run,test "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DSAYFOTO_WERROR=ON \
@@ -45,17 +48,29 @@ if [ "$package_test" != "0" ]; then
         >"$package_log" 2>&1 &
     package_pid=$!
 fi
+echo "== The build under the sanitizers, in the background (log: $sanitize_log)"
+setsid nice -n 10 "$root/scripts/setup.sh" run,test "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug \
+    -DSAYFOTO_WERROR=ON -DSAYFOTO_TESTS=ON -DSAYFOTO_BENCH=OFF -DSAYFOTO_SANITIZE=ON \
+    >"$sanitize_log" 2>&1 &
+sanitize_pid=$!
 (cd "$root/build-test" && ctest --output-on-failure --parallel 2)
 echo "== Debian 12 build and test: $((SECONDS - start)) s"
 
 sanitize_start=$SECONDS
-echo "== Build and test under the sanitizers"
-nice -n 10 "$root/scripts/setup.sh" run,test "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DSAYFOTO_WERROR=ON \
-    -DSAYFOTO_TESTS=ON -DSAYFOTO_BENCH=OFF -DSAYFOTO_SANITIZE=ON
+echo "== Test under the sanitizers (waiting for their build first)"
+status=0
+wait "$sanitize_pid" || status=$?
+sanitize_pid=""
+if [ "$status" -ne 0 ]; then
+    cat "$sanitize_log"
+    echo "== The build under the sanitizers failed (output above)" >&2
+    exit 1
+fi
+echo "== Waited $((SECONDS - sanitize_start)) s for the build under the sanitizers"
 # The long runs through the windows (label "long") are left out here: their
 # steps are each under test in this pass, and their time would not fit.
 (cd "$root/build-sanitize" && ctest --output-on-failure --parallel 2 -LE long)
-echo "== Sanitizer build and test: $((SECONDS - sanitize_start)) s"
+echo "== Sanitizer test (and what was left of its build): $((SECONDS - sanitize_start)) s"
 
 if [ -n "$package_pid" ]; then
     waited=$SECONDS

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <memory>
 
 namespace {
 // A world apart from the page's and from the browser's own.
@@ -48,20 +49,27 @@ const char* const ReadActivity = R"(
 
 } // namespace
 
+// The answers are kept where a late one can still land: a renderer that
+// answers after the wait has given up must not write into a finished call.
 QString ReadPageActivity(QWebEnginePage& page, int watchMs) {
-    bool started = false;
+    struct Answers {
+        bool started = false;
+        bool read = false;
+        QString activity;
+    };
+    const auto answers = std::make_shared<Answers>();
     page.runJavaScript(QString::fromUtf8(StartWatching), ActivityWorld,
-                       [&started](const QVariant&) { started = true; });
-    if (!WaitFor([&] { return started; }, 3000)) {
+                       [answers](const QVariant&) { answers->started = true; });
+    if (!WaitFor([&] { return answers->started; }, 3000)) {
         return QStringLiteral("no answer");
     }
     const QDeadlineTimer watch(watchMs);
     WaitFor([&] { return watch.hasExpired(); }, watchMs + 100);
-    QString activity;
-    bool read = false;
-    page.runJavaScript(QString::fromUtf8(ReadActivity), ActivityWorld, [&](const QVariant& result) {
-        activity = result.toString();
-        read = true;
-    });
-    return WaitFor([&] { return read; }, 3000) ? activity : QStringLiteral("no answer");
+    page.runJavaScript(QString::fromUtf8(ReadActivity), ActivityWorld,
+                       [answers](const QVariant& result) {
+                           answers->activity = result.toString();
+                           answers->read = true;
+                       });
+    return WaitFor([&] { return answers->read; }, 3000) ? answers->activity
+                                                        : QStringLiteral("no answer");
 }

@@ -36,6 +36,14 @@ const FollowerCase Cases[] = {
          f.Finished({A});
      },
      100, true},
+    // A font started twice and recorded once (the second from the cache).
+    {"ContentStartedTwiceRecordedOnce",
+     [](RequestFollower& f) {
+         f.Started(B, Kind::Content, 0);
+         f.Started(B, Kind::Content, 10);
+         f.Finished({B});
+     },
+     100, false},
     {"ParallelCallsBothEnded",
      [](RequestFollower& f) {
          f.Started(A, Kind::Data, 0);
