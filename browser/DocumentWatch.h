@@ -93,7 +93,7 @@ private:
     // is one of the program's own.
     qint64 askedPid_ = 0;
     std::shared_ptr<RendererHandle> asked_;
-    std::optional<qint64> unansweredBy_;    // the renderer that left the last question unanswered
+    std::optional<qint64> unansweredBy_; // the renderer that left the last question unanswered
     // The request records of the document `recordsOf_` passed on so far.
     double recordsOf_ = 0;
     int recordsRead_ = 0;
