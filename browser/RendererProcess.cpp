@@ -7,8 +7,9 @@
 
 namespace {
 
-// Renderers sit two levels below the program (program, zygote, renderer);
-// a few more are allowed for engines that add a level.
+// Renderers sit two or three levels below the program (program, zygote,
+// renderer; under the sandbox the zygote has a child zygote of its own); a
+// few more are allowed for engines that add a level.
 constexpr int MaxLevelsBelow = 5;
 
 std::string ProcFile(pid_t pid, const char* name) {
@@ -31,45 +32,25 @@ pid_t ParentOf(pid_t pid) {
     }
 }
 
-bool IsBelowThisProgram(pid_t pid) {
+// How many levels below this program `pid` is; 0 when it is not below it.
+int LevelsBelowThisProgram(pid_t pid) {
     const pid_t self = ::getpid();
     pid_t parent = ParentOf(pid);
-    for (int level = 0; level < MaxLevelsBelow && parent > 1; ++level) {
+    for (int level = 1; level <= MaxLevelsBelow && parent > 1; ++level) {
         if (parent == self) {
-            return true;
+            return level;
         }
         parent = ParentOf(parent);
     }
-    return false;
-}
-
-// The command line's arguments are separated by zero bytes.
-bool HasArgument(pid_t pid, const std::string& argument) {
-    const std::string commandLine = ProcFile(pid, "cmdline");
-    std::size_t start = 0;
-    while (start < commandLine.size()) {
-        std::size_t end = commandLine.find('\0', start);
-        if (end == std::string::npos) {
-            end = commandLine.size();
-        }
-        if (commandLine.compare(start, end - start, argument) == 0) {
-            return true;
-        }
-        start = end + 1;
-    }
-    return false;
-}
-
-bool RunsAsRenderer(pid_t pid) {
-    if (HasArgument(pid, "--type=renderer")) {
-        return true;
-    }
-    // The zygote the program started is no renderer; what it forks is.
-    return HasArgument(pid, "--type=zygote") && ParentOf(pid) != ::getpid();
+    return 0;
 }
 
 } // namespace
 
+// The process tree alone decides, not the processes' command lines: the
+// engine retitles its processes in some settings (with a session bus a
+// renderer's command line reads as one string with spaces, without one as
+// the zygote's arguments), never its tree.
 bool IsOwnRendererProcess(pid_t pid) {
-    return pid > 1 && pid != ::getpid() && IsBelowThisProgram(pid) && RunsAsRenderer(pid);
+    return pid > 1 && pid != ::getpid() && LevelsBelowThisProgram(pid) >= 2;
 }

@@ -1,4 +1,5 @@
-// Which processes the browser may end: only renderers below the program.
+// Which processes the browser may end: only processes its engine forked
+// below the program, never the program itself nor what it started itself.
 #include "browser/RendererProcess.h"
 
 #include <gtest/gtest.h>
@@ -52,12 +53,16 @@ struct ProcessCase {
     bool ownRenderer;
 };
 
+// Titles do not decide: the engine writes its processes' command lines one way
+// or another depending on the session (zero-separated arguments, or one
+// string with spaces).
 const ProcessCase ProcessCases[] = {
-    {"ChildRunningAsRenderer", "sleep 30; true", "--type=renderer", 0, true},
     {"ZygoteStartedByTheProgram", "sleep 30; true", "--type=zygote", 0, false},
+    {"ChildTitledAsARenderer", "sleep 30; true", "--type=renderer", 0, false},
     {"ProcessForkedFromAZygote", "sh -c 'sleep 30; true' --type=zygote; true", "--type=zygote", 1,
      true},
-    {"ChildOfAnotherType", "sleep 30; true", "--type=utility", 0, false},
+    {"ForkedProcessOfAnyTitle", "sh -c 'sleep 30; true' --type=utility; true", "--type=utility", 1,
+     true},
 };
 
 class ProcessJudged : public ::testing::TestWithParam<ProcessCase> {};
