@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 
 CommandLineRun::CommandLineRun(TForm1& form1, const CommandLine& commandLine,
@@ -51,9 +52,30 @@ CommandLineRun::~CommandLineRun() {
     }
 }
 
+// Start is pressed once the main window is on the screen: under a window
+// manager, once it has framed and mapped the window. A run begun before
+// that would take the window list at Start without the main window in it.
 void CommandLineRun::StartIfAsked() {
-    if (start_) {
-        // From the event loop, once the window's showing has been handled.
-        QTimer::singleShot(0, form1_.Button1, &QPushButton::click);
+    if (!start_) {
+        return;
     }
+    waitForWindow_.start();
+    auto* poll = new QTimer(&form1_);
+    poll->setInterval(WindowPollMs);
+    QObject::connect(poll, &QTimer::timeout, &form1_, [this, poll] {
+        const QWindow* window = form1_.windowHandle();
+        const bool shown = window != nullptr && window->isExposed();
+        if (!shown && waitForWindow_.elapsed() < WindowShownLimitMs) {
+            return;
+        }
+        poll->deleteLater();
+        poll->stop();
+        form1_.Button1->click();
+    });
+    poll->start();
+}
+
+int CommandLineRun::ExitStatus(int eventLoopStatus) {
+    form1_.Run().ProgramEnding(start_);
+    return report_ && report_->HasRunEnded() ? report_->Status() : eventLoopStatus;
 }

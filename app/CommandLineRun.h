@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -22,12 +23,22 @@ public:
     CommandLineRun(const CommandLineRun&) = delete;
     CommandLineRun& operator=(const CommandLineRun&) = delete;
 
-    // Presses Start if the command line asks for it; call once the main
-    // window is shown.
+    // Presses Start if the command line asks for it, once the main window is
+    // on the screen; call after showing it.
     void StartIfAsked();
 
+    // The program's exit status once its event loop has ended with
+    // `eventLoopStatus`: a run asked for on the command line speaks for
+    // itself, and one that had not ended by now ends here, before its list.
+    int ExitStatus(int eventLoopStatus);
+
 private:
+    // How long Start waits for the window manager to show the main window.
+    static constexpr int WindowShownLimitMs = 10000;
+    static constexpr int WindowPollMs = 20;
+
     TForm1& form1_;
+    QElapsedTimer waitForWindow_;
     bool start_;
     bool unattended_;
     std::unique_ptr<RunReport> report_;

@@ -113,7 +113,8 @@ TForm1::TForm1(TForm2& form2)
     windowSystem_ = ConnectX11WindowSystem();
     if (windowSystem_) {
         sweep_ = std::make_unique<ForeignWindowSweep>(
-            *windowSystem_, [&form2] { return form2.windowTitle().toStdString(); });
+            *windowSystem_, [&form2] { return form2.windowTitle().toStdString(); },
+            [this] { return windowTitle().toStdString(); });
     }
     Form2.Bind(this, PageControl1, WebBrowser1);
     RunControls controls;

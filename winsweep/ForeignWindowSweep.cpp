@@ -20,8 +20,10 @@ template <typename Entry> void Store(std::vector<Entry>& table, int entry, Entry
 } // namespace
 
 ForeignWindowSweep::ForeignWindowSweep(WindowSystem& windows,
-                                       std::function<std::string()> statusCaption)
-    : windows_(windows), statusCaption_(std::move(statusCaption)) {}
+                                       std::function<std::string()> statusCaption,
+                                       std::function<std::string()> mainCaption)
+    : windows_(windows), statusCaption_(std::move(statusCaption)),
+      mainCaption_(std::move(mainCaption)) {}
 
 void ForeignWindowSweep::SnapshotWindows() {
     BaselineCount = 1;
@@ -51,7 +53,7 @@ void ForeignWindowSweep::CloseForeignWindows() {
             continue;
         }
         // The status window's caption can change during a run; read it now.
-        if (title == statusCaption_()) {
+        if (title == statusCaption_() || (mainCaption_ && title == mainCaption_())) {
             continue;
         }
         CloseWindowByTitle(title);

@@ -15,8 +15,11 @@ public:
     using WindowId = WindowSystem::WindowId;
 
     // `statusCaption` reads the status window's current caption, which is
-    // never closed.
-    ForeignWindowSweep(WindowSystem& windows, std::function<std::string()> statusCaption);
+    // never closed; `mainCaption`, where given, the main window's, which is
+    // never closed either, even when the window manager had not yet shown
+    // it with its title at Start.
+    ForeignWindowSweep(WindowSystem& windows, std::function<std::string()> statusCaption,
+                       std::function<std::string()> mainCaption = {});
 
     // Records the titles of all titled top-level windows (the baseline) and
     // the numbers of all top-level windows, titled or not.
@@ -55,6 +58,7 @@ private:
 
     WindowSystem& windows_;
     std::function<std::string()> statusCaption_;
+    std::function<std::string()> mainCaption_;
     // The window of each entry of CurrentTitles.
     std::vector<WindowId> currentWindows_;
 };

@@ -250,6 +250,20 @@ TEST(SweepOfUserWindows, SparesTheWindowsOfTheSnapshotByNumber) {
     }
 }
 
+// A window manager that had not yet framed the program's main window at Start
+// lists it afterwards, under a frame of its own, with a title the snapshot
+// does not hold: the main window is still the program's own.
+TEST(SweepOfTheProgramsWindows, SparesTheMainWindowFramedAfterTheSnapshot) {
+    RecordingWindowSystem desktop;
+    ForeignWindowSweep sweep(
+        desktop, [] { return StatusCaption; }, [] { return std::string("Sayfoto for web pages"); });
+    desktop.windows = {{1, "Editor"}, {2, ""}};
+    sweep.SnapshotWindows();
+    desktop.windows = {{1, "Editor"}, {3, "Sayfoto for web pages"}, {4, "Pop-up"}};
+    sweep.CloseForeignWindows();
+    EXPECT_EQ(desktop.askedToClose, std::vector<ForeignWindowSweep::WindowId>{4});
+}
+
 struct CutCase {
     std::string title;
     std::string expected;
