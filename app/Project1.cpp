@@ -3,10 +3,12 @@
 #include "app/CommandLine.h"
 #include "app/CommandLineRun.h"
 #include "app/ExitStatus.h"
+#include "app/QuitOnSignal.h"
 #include "app/SandboxCheck.h"
 #include "app/ToolkitTranslations.h"
 #include "app/Unit1.h"
 #include "browser/EngineSetup.h"
+#include "browser/TWebBrowser.h"
 #include "common/ApplicationName.h"
 #include "common/Error.h"
 #include "status/Unit2.h"
@@ -39,7 +41,7 @@ int main(int argc, char** argv) {
     if (const char* refusal = SandboxRefusal()) {
         std::fputs(refusal, stderr);
         // A run that ends the program says through its status that it could not start.
-        return commandLine.quitWhenDone ? CouldNotStart : EXIT_FAILURE;
+        return commandLine.Reports() ? CouldNotStart : EXIT_FAILURE;
     }
     std::optional<QString> addresses;
     if (commandLine.addresses) {
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(ApplicationName);
     LoadToolkitTranslations(application);
+    const QuitOnSignal quitOnSignal;
 
     TForm2 Form2;
     Form2.setAttribute(Qt::WA_QuitOnClose, false); // closing the main window ends the program
@@ -62,5 +65,13 @@ int main(int argc, char** argv) {
     CommandLineRun fromCommandLine(Form1, commandLine, addresses);
     Form1.show();
     fromCommandLine.StartIfAsked();
-    return QApplication::exec();
+    const int status = fromCommandLine.ExitStatus(QApplication::exec());
+    if (Form1.WebBrowser1->HeldForGood()) {
+        // A page holds the engine's renderer inside the program: tearing the
+        // engine down would wait for that page for ever. All is written.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(status);
+    }
+    return status;
 }

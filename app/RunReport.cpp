@@ -7,6 +7,9 @@
 namespace {
 
 QString ResultWord(const AddressEnd& end) {
+    if (end.unfinished) {
+        return QStringLiteral("unfinished");
+    }
     if (!end.error.isEmpty()) {
         return QStringLiteral("error");
     }
@@ -24,8 +27,16 @@ QString ResultWord(const AddressEnd& end) {
     return QStringLiteral("error");
 }
 
+// Characters that some reader takes for the end of a line: every control
+// character (C0, DEL, C1 with NEL among them) and the Unicode line and
+// paragraph separators (Python's str.splitlines() splits on all of these).
+bool BreaksLines(char16_t c) {
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
+}
+
 // A field holds no tab or line break of its own: a reader splits the line on
-// tabs. The usual escapes of tab-separated text.
+// tabs, and the file into lines by whichever rule it follows. The usual
+// escapes of tab-separated text, and \uXXXX for the rest.
 QString Field(const QString& text) {
     QString field;
     field.reserve(text.size());
@@ -44,7 +55,11 @@ QString Field(const QString& text) {
             field += QStringLiteral("\\r");
             break;
         default:
-            field += c;
+            if (BreaksLines(c.unicode())) {
+                field += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+            } else {
+                field += c;
+            }
         }
     }
     return field;
@@ -68,8 +83,8 @@ void RunReport::AddressEnded(const AddressEnd& end) {
                         .arg(end.address, end.error));
     }
     Write(out_, ReportLine(end));
+    runEnded_ = false;
     someNotOwn_ = someNotOwn_ || !end.error.isEmpty() || end.failure.has_value();
-    someWritten_ = someWritten_ || !end.file.isEmpty();
 }
 
 void RunReport::RunEnded(RunEnding ending, const QString& message) {
@@ -81,16 +96,20 @@ void RunReport::RunEnded(RunEnding ending, const QString& message) {
         status_ = StoppedByUser;
         break;
     case RunEnding::Abandoned:
-        // Nothing written: the run's settings kept it from starting at all.
-        status_ = someWritten_ ? SomeNotOwn : CouldNotStart;
+    case RunEnding::WithProgram:
+        status_ = EndedEarly;
         break;
     case RunEnding::NotStarted:
         Write(err_, QStringLiteral("sayfoto: ") + message);
         status_ = CouldNotStart;
         break;
+    case RunEnding::DisplayInUse:
+        Write(err_, QStringLiteral("sayfoto: ") + message);
+        status_ = DisplayInUse;
+        break;
     }
     someNotOwn_ = false;
-    someWritten_ = false;
+    runEnded_ = true;
     if (choices_.quitWhenDone) {
         QCoreApplication::exit(status_);
     }

@@ -24,8 +24,10 @@ public:
     void AddressEnded(const AddressEnd& end) override;
     void RunEnded(RunEnding ending, const QString& message) override;
 
-    // The exit status the runs so far give (ExitStatus).
+    // The exit status the last run gives (ExitStatus).
     int Status() const { return status_; }
+    // Whether a run has ended, and no other has begun since.
+    bool HasRunEnded() const { return runEnded_; }
 
 private:
     void Write(std::FILE* stream, const QString& line) const;
@@ -33,8 +35,8 @@ private:
     Choices choices_;
     std::FILE* out_;
     std::FILE* err_;
-    bool someNotOwn_ = false;  // an address ended with the failure page or an error
-    bool someWritten_ = false; // a thumbnail was written
+    bool someNotOwn_ = false; // an address ended with the failure page or an error
+    bool runEnded_ = false;
     int status_ = 0;
 };
 

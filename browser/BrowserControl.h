@@ -49,6 +49,10 @@ public:
     // address brought (a server's own error page included).
     std::optional<FailureReason> ShownFailure() const { return shownFailure_; }
 
+    // Whether OnFailure has been told: the engine is held for good, and
+    // tearing it down would wait for it for ever.
+    bool HeldForGood() const { return heldForGood_; }
+
 protected:
     void ReportProgress(int progress, int progressMax) {
         if (OnProgressChange) {
@@ -56,6 +60,7 @@ protected:
         }
     }
     void ReportFailure(const QString& message) {
+        heldForGood_ = true;
         if (OnFailure) {
             OnFailure(message);
         }
@@ -65,4 +70,5 @@ protected:
 
 private:
     std::optional<FailureReason> shownFailure_;
+    bool heldForGood_ = false;
 };

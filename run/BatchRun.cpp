@@ -45,13 +45,17 @@ public:
 } // namespace
 
 BatchRun::BatchRun(const RunControls& controls) : controls_(controls) {
+    // The run itself ends before it closes the window: closed while the run
+    // is active, it was closed by the user, or with the main window as the
+    // program ends.
     controls_.Form2->OnClosed = [this] {
-        const bool stoppedByUser = runActive_; // the run itself ends before it closes the window
-        runActive_ = false;
-        screenAwake_.Release();
-        if (stoppedByUser) {
-            TellRunEnded(RunEnding::Stopped);
+        if (!runActive_) {
+            screenAwake_.Release();
+            display_.Release();
+            return;
         }
+        const bool mainWindowShown = controls_.WebBrowser1->Window().window()->isVisible();
+        EndBeforeTheList(mainWindowShown ? RunEnding::Stopped : RunEnding::WithProgram);
     };
 }
 
@@ -61,6 +65,7 @@ BatchRun::~BatchRun() {
 }
 
 void BatchRun::Button1Click() {
+    startPressed_ = true;
     if (AddressCount(*controls_.Memo1) == 0) {
         const QString message = QStringLiteral("Adres listesi boş: önce adresleri girin.");
         if (BoxesShown()) {
@@ -69,14 +74,29 @@ void BatchRun::Button1Click() {
         TellRunEnded(RunEnding::NotStarted, message);
         return;
     }
+    // Before the snapshot: the claim's window is one of the program's own.
+    if (!display_.Claim()) {
+        const QString message =
+            QStringLiteral("Bu ekranda başka bir Sayfoto çalışması sürüyor: iki çalışma "
+                           "birbirinin pencerelerini kapatır. Öteki bitince yeniden başlatın "
+                           "ya da her çalışmayı kendi ekranında başlatın.");
+        if (BoxesShown()) {
+            ShowErrorBox(message);
+        }
+        TellRunEnded(RunEnding::DisplayInUse, message);
+        return;
+    }
     if (controls_.Sweep != nullptr) {
         controls_.Sweep->SnapshotWindows();
     }
     controls_.PageControl1->setCurrentIndex(BrowserTab);
     CurrentIndex = 0;
+    addressesTold_ = 0;
     // The first page, like every later one, is laid out in the maximised window.
     if (!ShowStatusWindow()) {
-        TellRunEnded(RunEnding::Stopped); // closed before the main window was maximised
+        // Closed before the main window was maximised.
+        TellUnfinished();
+        TellRunEnded(RunEnding::Stopped);
         return;
     }
     runActive_ = true;
@@ -117,6 +137,22 @@ void BatchRun::WebBrowser1ProgressChange(int Progress, int ProgressMax) {
         return;
     }
     PageBusy = false;
+}
+
+// The program ends (its main window closed, the event loop ended): a run
+// still going on ends here, and so does one asked for that never began.
+void BatchRun::ProgramEnding(bool runAsked) {
+    if (runActive_ || (runAsked && !startPressed_)) {
+        EndBeforeTheList(RunEnding::WithProgram);
+    }
+}
+
+void BatchRun::EndBeforeTheList(RunEnding ending) {
+    runActive_ = false;
+    screenAwake_.Release();
+    display_.Release();
+    TellUnfinished();
+    TellRunEnded(ending);
 }
 
 void BatchRun::BrowserFailed(const QString& message) {
@@ -260,6 +296,7 @@ void BatchRun::AbandonRunAfterError(const QString& message) {
     if (runActive_) {
         runActive_ = false;
         controls_.Form2->close();
+        TellUnfinished();
         TellRunEnded(RunEnding::Abandoned);
     }
 }
@@ -286,7 +323,7 @@ bool BatchRun::BoxesShown() const {
 
 // Only while the run is active: once it has ended, by the user's hand too,
 // nothing more is told of it.
-void BatchRun::TellAddressEnded(const std::string& jpegPath, const QString& error) const {
+void BatchRun::TellAddressEnded(const std::string& jpegPath, const QString& error) {
     if (Listener == nullptr || !runActive_) {
         return;
     }
@@ -296,7 +333,25 @@ void BatchRun::TellAddressEnded(const std::string& jpegPath, const QString& erro
     end.file = QString::fromStdString(jpegPath);
     end.failure = controls_.WebBrowser1->ShownFailure();
     end.error = error;
+    addressesTold_ = CurrentIndex + 1;
     Listener->AddressEnded(end);
+}
+
+// Every address of the list the run has not told of: the run ended before
+// they did.
+void BatchRun::TellUnfinished() {
+    if (Listener == nullptr) {
+        return;
+    }
+    const int count = AddressCount(*controls_.Memo1);
+    for (int index = addressesTold_; index < count; ++index) {
+        AddressEnd end;
+        end.number = index + 1;
+        end.address = AddressAt(*controls_.Memo1, index);
+        end.unfinished = true;
+        Listener->AddressEnded(end);
+    }
+    addressesTold_ = count;
 }
 
 void BatchRun::TellRunEnded(RunEnding ending, const QString& message) const {

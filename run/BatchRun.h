@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/Bitmap.h"
+#include "run/DisplayClaim.h"
 #include "run/RunListener.h"
 #include "run/ScreenSaverInhibition.h"
 
@@ -45,6 +46,10 @@ public:
     // The browser can load no more pages: the run ends with its message.
     void BrowserFailed(const QString& message);
 
+    // The program is ending. A run still going on ends with it, as does one
+    // that `runAsked` (the command line) and that never began.
+    void ProgramEnding(bool runAsked);
+
     // The address being loaded or processed (0-based).
     int CurrentIndex = 0;
     // True while a finished page is processed; progress events are ignored then.
@@ -77,13 +82,18 @@ private:
     int ReadInteger(const QLineEdit& field) const;
     void Stage(const char* stage) const;
     bool BoxesShown() const;
-    void TellAddressEnded(const std::string& jpegPath, const QString& error) const;
+    void TellAddressEnded(const std::string& jpegPath, const QString& error);
+    void EndBeforeTheList(RunEnding ending);
+    void TellUnfinished();
     void TellRunEnded(RunEnding ending, const QString& message = {}) const;
 
     RunControls controls_;
     // Between Start and the closing of the status window, by the run or by
     // the user; a run that is no longer active writes and loads nothing more.
     bool runActive_ = false;
+    bool startPressed_ = false; // since the program started
+    int addressesTold_ = 0;     // the listener has been told of the list up to here
     // Held while the run is active, released with the status window's close.
     ScreenSaverInhibition screenAwake_;
+    DisplayClaim display_;
 };

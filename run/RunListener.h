@@ -13,14 +13,19 @@ struct AddressEnd {
     // The page taken was not the address's own (the program's page saying why).
     std::optional<FailureReason> failure;
     QString error; // the message of the error that ended it; empty when none did
+    // The run ended before this address did: nothing was taken of it.
+    bool unfinished = false;
 };
 
 // How a run ended.
 enum class RunEnding {
-    Completed,  // every address has ended
-    Stopped,    // the status window was closed
-    Abandoned,  // an error that concerns the whole run (a size, the folder, the disk)
-    NotStarted, // Start found nothing to do
+    Completed,    // every address has ended
+    Stopped,      // the status window was closed
+    Abandoned,    // an error that concerns the whole run (a size, the folder, the disk),
+                  // or the browser can load no more pages
+    NotStarted,   // Start found nothing to do
+    DisplayInUse, // another program's run holds the display
+    WithProgram,  // the program ended while the run was going on, or before it began
 };
 
 // Told what becomes of a run besides what its windows show: each address as
@@ -35,7 +40,9 @@ public:
     // run then goes on as after OK, and the "İşlem tamamlandı." box is left out.
     virtual bool BoxesShown() const = 0;
 
-    // After its thumbnail has been written, or its error has been shown.
+    // After its thumbnail has been written, or its error has been shown; for
+    // a run that ends before its list, each address it did not finish, in
+    // order, before RunEnded.
     virtual void AddressEnded(const AddressEnd& end) = 0;
 
     // After the last box of the run has been answered. `message` is the box's

@@ -57,6 +57,8 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
+    void Terminate() { process_.terminate(); }
+
     void Input(const QByteArray& text) {
         process_.waitForStarted();
         process_.write(text);
@@ -360,21 +362,21 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"FolderMissing",
                 {"--folder", "{out}/yok"},
                 {"{url}/red", "{url}/green"},
-                2,
-                {"1\t{url}/red\t\terror"},
+                4,
+                {"1\t{url}/red\t\terror", "2\t{url}/green\t\tunfinished"},
                 {"sayfoto: 1. adres ({url}/red): Cannot create file \"{out}/yok/{name}_red.bmp\""},
                 {}},
         RunCase{"WidthNotANumber",
                 {"--folder", "{out}", "--width", "abc"},
                 {"{url}/red"},
-                2,
+                4,
                 {"1\t{url}/red\t\terror"},
                 {"sayfoto: 1. adres ({url}/red): 'abc' is not a valid integer value"},
                 {}},
         RunCase{"HeightOfZero",
                 {"--folder", "{out}", "--height", "0"},
                 {"{url}/red"},
-                2,
+                4,
                 {"1\t{url}/red\t\terror"},
                 {"sayfoto: 1. adres ({url}/red): Floating point division by zero"},
                 {}},
@@ -389,20 +391,32 @@ INSTANTIATE_TEST_SUITE_P(
                 true}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
-// Closing the status window stops the run, as for a person at the screen: the
-// program ends with 3, the thumbnails already written stay.
-TEST(UnattendedRunStopped, ByClosingTheStatusWindow) {
+// Ways a run ends before its list while its second page loads: each has its
+// status, the addresses not finished are reported so, and the thumbnails
+// already written stay, with nothing else in the folder.
+enum class Ending { CloseStatusWindow, CloseMainWindow, Terminate };
+
+struct EndingCase {
+    const char* name;
+    Ending ending;
+    int status;
+};
+
+class UnattendedRunEndsEarly : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(UnattendedRunEndsEarly, WithItsOwnStatusAndTheRestReportedUnfinished) {
+    const EndingCase& row = GetParam();
     TestHttpServer server;
     server.ServeHtml(QStringLiteral("/red"), SolidPage("#ff0000"));
     server.ServeHtml(QStringLiteral("/slow"), SolidPage("#00ff00"), 30000);
     QTemporaryDir output;
     QTemporaryDir lists;
     const QString list = lists.filePath(QStringLiteral("liste.txt"));
+    const QString red = server.Url(QStringLiteral("/red"));
+    const QString slow = server.Url(QStringLiteral("/slow"));
     QFile file(list);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write((server.Url(QStringLiteral("/red")) + '\n' + server.Url(QStringLiteral("/slow")) +
-                '\n' + server.Url(QStringLiteral("/red")) + '\n')
-                   .toUtf8());
+    file.write((red + '\n' + slow + '\n' + red + '\n').toUtf8());
     file.close();
 
     Program program(
@@ -412,22 +426,140 @@ TEST(UnattendedRunStopped, ByClosingTheStatusWindow) {
     ASSERT_TRUE(WaitUntil([&] { return server.Hits(QStringLiteral("/slow")) > 0; }, 10000));
     const std::unique_ptr<WindowSystem> desktop = ConnectX11WindowSystem();
     ASSERT_TRUE(desktop);
-    const std::optional<WindowSystem::WindowId> statusWindow =
-        desktop->FindWindowByTitle("İşlem Durum Penceresi", {});
-    ASSERT_TRUE(statusWindow);
-    desktop->AskToClose(*statusWindow);
+    switch (row.ending) {
+    case Ending::CloseStatusWindow:
+    case Ending::CloseMainWindow: {
+        const char* title = row.ending == Ending::CloseStatusWindow ? "İşlem Durum Penceresi"
+                                                                    : "Sayfoto for web pages";
+        const std::optional<WindowSystem::WindowId> window = desktop->FindWindowByTitle(title, {});
+        ASSERT_TRUE(window) << title;
+        desktop->AskToClose(*window); // as the window manager does for the user
+        break;
+    }
+    case Ending::Terminate:
+        program.Terminate();
+        break;
+    }
 
     const std::optional<Finished> finished = program.Wait(20000);
     ASSERT_TRUE(finished);
-    EXPECT_EQ(finished->status, 3);
+    EXPECT_EQ(finished->status, row.status);
     const QString name = QStringLiteral("http+__127.0.0.1+%1_red.jpg").arg(server.Port());
-    EXPECT_EQ(finished->out, QStringList{"1\t" + server.Url(QStringLiteral("/red")) + '\t' +
-                                         output.filePath(name) + "\tok"});
+    EXPECT_EQ(finished->out,
+              (QStringList{"1\t" + red + '\t' + output.filePath(name) + "\tok",
+                           "2\t" + slow + "\t\tunfinished", "3\t" + red + "\t\tunfinished"}));
     EXPECT_EQ(ProgramMessages(finished->err), QStringList());
     EXPECT_EQ(QDir(output.path()).entryList(QDir::Files), QStringList{name});
 }
 
-// A report line is one line of four tab-separated fields, whatever the address holds.
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, UnattendedRunEndsEarly,
+    ::testing::Values(EndingCase{"StatusWindowClosed", Ending::CloseStatusWindow, 3},
+                      EndingCase{"MainWindowClosed", Ending::CloseMainWindow, 4},
+                      EndingCase{"Terminated", Ending::Terminate, 4}),
+    [](const ::testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+
+// A start-up race shows in one run of several: each run of a reachable list,
+// started with the desktop, writes all its thumbnails and exits with 0.
+TEST(UnattendedRunRepeated, StartsAndEndsRightRunAfterRun) {
+    TestHttpServer server;
+    server.ServeHtml(QStringLiteral("/red"), SolidPage("#ff0000"));
+    server.ServeHtml(QStringLiteral("/blue"), SolidPage("#0000ff"));
+    QTemporaryDir lists;
+    const QString list = lists.filePath(QStringLiteral("liste.txt"));
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        (server.Url(QStringLiteral("/red")) + '\n' + server.Url(QStringLiteral("/blue")) + '\n')
+            .toUtf8());
+    file.close();
+    constexpr int Runs = 3;
+    for (int run = 1; run <= Runs; ++run) {
+        SCOPED_TRACE(run);
+        QTemporaryDir output;
+        Program program(
+            {"--addresses", list, "--folder", output.path(), "--start", "--quit-when-done"});
+        const std::optional<Finished> finished = program.Wait(60000);
+        ASSERT_TRUE(finished) << "still running after a minute";
+        EXPECT_EQ(finished->status, 0) << finished->err.toStdString();
+        EXPECT_EQ(finished->out.size(), 2);
+        EXPECT_EQ(QDir(output.path()).entryList(QDir::Files).size(), 2);
+    }
+}
+
+// Two runs on one display would close each other's windows: the second says
+// that the display is taken and ends with a status of its own, and the first
+// goes on to the end of its list.
+TEST(UnattendedRunOnATakenDisplay, EndsAtOnceAndLeavesTheFirstRunAlone) {
+    TestHttpServer server;
+    server.ServeHtml(QStringLiteral("/slow"), SolidPage("#00ff00"), 4000);
+    server.ServeHtml(QStringLiteral("/red"), SolidPage("#ff0000"));
+    QTemporaryDir firstOutput;
+    QTemporaryDir secondOutput;
+    QTemporaryDir lists;
+    const QString list = lists.filePath(QStringLiteral("liste.txt"));
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        (server.Url(QStringLiteral("/slow")) + '\n' + server.Url(QStringLiteral("/red")) + '\n')
+            .toUtf8());
+    file.close();
+
+    Program first(
+        {"--addresses", list, "--folder", firstOutput.path(), "--start", "--quit-when-done"});
+    ASSERT_TRUE(WaitUntil([&] { return server.Hits(QStringLiteral("/slow")) > 0; }, 40000));
+    Program second(
+        {"--addresses", list, "--folder", secondOutput.path(), "--start", "--quit-when-done"});
+    const std::optional<Finished> refused = second.Wait(40000);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 5);
+    EXPECT_EQ(refused->out, QStringList());
+    const QStringList messages = ProgramMessages(refused->err);
+    ASSERT_EQ(messages.size(), 1) << refused->err.toStdString();
+    EXPECT_TRUE(messages[0].startsWith("sayfoto: Bu ekranda başka bir Sayfoto çalışması sürüyor"));
+    EXPECT_EQ(QDir(secondOutput.path()).entryList(QDir::Files), QStringList());
+
+    const std::optional<Finished> finished = first.Wait(60000);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->status, 0) << finished->err.toStdString();
+    EXPECT_EQ(finished->out.size(), 2);
+    EXPECT_EQ(QDir(firstOutput.path()).entryList(QDir::Files).size(), 2);
+}
+
+// Where the engine runs its pages inside the program, a page that never
+// yields holds the browser for good: the run ends there, before its list.
+TEST(UnattendedRunBrowserCannotGoOn, EndsWithTheRestUnfinished) {
+    TestHttpServer server;
+    server.ServeHtml(QStringLiteral("/red"), SolidPage("#ff0000"));
+    server.ServeHtml(QStringLiteral("/hang"),
+                     "<html><body><script>while (true) {}</script></body></html>");
+    QTemporaryDir output;
+    QTemporaryDir lists;
+    const QString list = lists.filePath(QStringLiteral("liste.txt"));
+    const QString red = server.Url(QStringLiteral("/red"));
+    const QString hang = server.Url(QStringLiteral("/hang"));
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((red + '\n' + hang + '\n' + red + '\n').toUtf8());
+    file.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                       QStringLiteral("--single-process"));
+    Program program({"--addresses", list, "--folder", output.path(), "--start", "--quit-when-done"},
+                    {}, environment);
+    const std::optional<Finished> finished = program.Wait(90000);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->status, 4);
+    const QString name = QStringLiteral("http+__127.0.0.1+%1_red.jpg").arg(server.Port());
+    EXPECT_EQ(finished->out,
+              (QStringList{"1\t" + red + '\t' + output.filePath(name) + "\tok",
+                           "2\t" + hang + "\t\terror", "3\t" + red + "\t\tunfinished"}));
+    EXPECT_EQ(QDir(output.path()).entryList(QDir::Files), QStringList{name});
+}
+
+// A report line is one line of four tab-separated fields, whatever the address
+// holds: no character of it ends a line under any common rule (Python's
+// str.splitlines() splits on every one of the characters below).
 TEST(ReportLineTest, KeepsItsFourFieldsWhateverTheAddressHolds) {
     AddressEnd end;
     end.number = 12;
@@ -439,6 +571,28 @@ TEST(ReportLineTest, KeepsItsFourFieldsWhateverTheAddressHolds) {
     end.error = QStringLiteral("Stream write error");
     end.file.clear();
     EXPECT_EQ(ReportLine(end), "12\thttp://a.b/c\\td\\\\e\\rf\t\terror");
+
+    const struct {
+        char16_t character;
+        const char* written;
+    } breaks[] = {{u'\n', "\\n"},        {u'\v', "\\u000b"},   {u'\f', "\\u000c"},
+                  {u'\x1c', "\\u001c"},  {u'\x1e', "\\u001e"}, {u'\0', "\\u0000"},
+                  {u'\x7f', "\\u007f"},  {u'\x85', "\\u0085"}, {u'\u2028', "\\u2028"},
+                  {u'\u2029', "\\u2029"}};
+    for (const auto& lineBreak : breaks) {
+        AddressEnd odd;
+        odd.number = 1;
+        odd.address =
+            QStringLiteral("http://a.b/x") + QChar(lineBreak.character) + QStringLiteral("y ş");
+        EXPECT_EQ(ReportLine(odd), QStringLiteral("1\thttp://a.b/x%1y ş\t\tok")
+                                       .arg(QString::fromLatin1(lineBreak.written)))
+            << int(lineBreak.character);
+    }
+    AddressEnd unfinished;
+    unfinished.number = 3;
+    unfinished.address = QStringLiteral("http://a.b/");
+    unfinished.unfinished = true;
+    EXPECT_EQ(ReportLine(unfinished), "3\thttp://a.b/\t\tunfinished");
 }
 
 } // namespace
