@@ -67,9 +67,10 @@ if [ "$status" -ne 0 ]; then
     exit 1
 fi
 echo "== Waited $((SECONDS - sanitize_start)) s for the build under the sanitizers"
-# The long runs through the windows (label "long") are left out here: their
-# steps are each under test in this pass, and their time would not fit.
-(cd "$root/build-sanitize" && ctest --output-on-failure --parallel 2 -LE long)
+# The long runs through the windows (label "long") and the same tests on
+# other desktops (label "desktop") are left out here: their steps are each
+# under test in this pass, and their time would not fit.
+(cd "$root/build-sanitize" && ctest --output-on-failure --parallel 2 -LE "long|desktop")
 echo "== Sanitizer test (and what was left of its build): $((SECONDS - sanitize_start)) s"
 
 if [ -n "$package_pid" ]; then
