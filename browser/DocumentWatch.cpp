@@ -3,6 +3,7 @@
 #include "browser/EngineSetup.h"
 #include "browser/RequestFollower.h"
 
+#include <QDateTime>
 #include <QVariantList>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -18,10 +19,22 @@ namespace {
 // script asked for counts only through what the script does with it.
 const QString Observer = QStringLiteral(R"js(
 (() => {
+  // In a frame of the page's own origin, the frame's finished requests go to
+  // the page's watch; a frame of another origin cannot reach it.
+  if (window.top !== window) {
+    let top = null;
+    try { top = window.top.sayfotoWatch; } catch (e) {}
+    if (top) {
+      new PerformanceObserver(list => {
+        for (const entry of list.getEntries()) top.finished.push(entry.name);
+      }).observe({ type: 'resource', buffered: true });
+    }
+    return;
+  }
   if (window.sayfotoWatch) return;
   const watch = { stamp: Math.random(), ownNavigations: 0, lastChange: performance.now(),
                   finished: [], framesDrawn: false, createdFor: [innerWidth, innerHeight],
-                  createdAt: performance.timeOrigin + performance.now(), recent: [] };
+                  createdAt: performance.now(), recent: [], streams: [] };
   window.sayfotoWatch = watch;
   const VisibleShare = 0.01, WindowMs = 500, MostMeasured = 32;
   const changed = () => { watch.lastChange = performance.now(); };
@@ -58,12 +71,34 @@ const QString Observer = QStringLiteral(R"js(
       if (!dataKinds.has(entry.initiatorType)) changed();
     }
   }).observe({ type: 'resource', buffered: true });
+  document.addEventListener('sayfoto-event-stream', event => {
+    if (typeof event.detail === 'string') watch.streams.push(event.detail);
+  }, true);
   // The program's navigations count as the user's; the page's own as not.
   if (window.navigation) {
     navigation.addEventListener('navigate', event => {
       if (event.userInitiated) watch.ownNavigations++;
     });
   }
+})();
+)js");
+
+// An event stream (server-sent events) is a request like a data request to
+// the engine, and never ends: a page draws from it for its whole life, and it
+// never holds the page. Only the page's own script world sees a stream
+// opened: there, the opening is told to the program's world by a DOM event,
+// which every world sees. The stream itself is left as it is.
+const QString StreamNotes = QStringLiteral(R"js(
+(() => {
+  const Source = window.EventSource;
+  if (typeof Source !== 'function') return;
+  window.EventSource = new Proxy(Source, {
+    construct(target, args, newTarget) {
+      const source = Reflect.construct(target, args, newTarget);
+      document.dispatchEvent(new CustomEvent('sayfoto-event-stream', { detail: source.url }));
+      return source;
+    }
+  });
 })();
 )js");
 
@@ -81,7 +116,7 @@ const QString Reading = QStringLiteral(R"js(
   const since = watch.stamp === STAMP ? SINCE : 0;
   return [true, drawn, innerWidth, innerHeight, watch.stamp, watch.ownNavigations,
           performance.now() - watch.lastChange, watch.finished.slice(since), animating,
-          watch.createdFor, watch.createdAt, since];
+          watch.createdFor, performance.now() - watch.createdAt, since, watch.streams];
 })()
 )js");
 
@@ -95,7 +130,8 @@ requestAnimationFrame(() => requestAnimationFrame(() => { window.sayfotoFramesDr
 struct RequestRecords {
     QStringList finished;
     int since = 0;
-    qint64 createdMs = 0;
+    qint64 ageMs = 0;    // how long before the reading the document was created
+    QStringList streams; // addresses of the document's event streams
 };
 
 std::optional<DocumentState> StateFrom(const QVariant& answer, RequestRecords& records) {
@@ -115,8 +151,11 @@ std::optional<DocumentState> StateFrom(const QVariant& answer, RequestRecords& r
         if (const QVariantList createdFor = values[9].toList(); createdFor.size() == 2) {
             state.createdFor = QSize(createdFor[0].toInt(), createdFor[1].toInt());
         }
-        records.createdMs = static_cast<qint64>(values[10].toDouble());
+        records.ageMs = static_cast<qint64>(values[10].toDouble());
         records.since = values[11].toInt();
+        if (values.size() >= 13) {
+            records.streams = values[12].toStringList();
+        }
     }
     return state;
 }
@@ -130,8 +169,16 @@ DocumentWatch::DocumentWatch(QWebEnginePage& page, RequestFollower& requests, in
     observer.setSourceCode(Observer);
     observer.setWorldId(QWebEngineScript::ApplicationWorld);
     observer.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    observer.setRunsOnSubFrames(false);
+    observer.setRunsOnSubFrames(true);
     page_.scripts().insert(observer);
+
+    QWebEngineScript streams;
+    streams.setName(QStringLiteral("sayfoto-event-streams"));
+    streams.setSourceCode(StreamNotes);
+    streams.setWorldId(QWebEngineScript::MainWorld);
+    streams.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    streams.setRunsOnSubFrames(false);
+    page_.scripts().insert(streams);
 
     answerLimit_.setSingleShot(true);
     answerLimit_.setInterval(answerLimitMs);
@@ -157,17 +204,25 @@ void DocumentWatch::Ask() {
     // Held from the question on: only the process asked can be ended for
     // not answering.
     askedPid_ = pid;
+    askedAtMs_ = QDateTime::currentMSecsSinceEpoch();
     asked_ = std::make_shared<RendererHandle>(RendererHandle::Take(pid));
     answerLimit_.start();
     QString reading = Reading;
     reading.replace(QStringLiteral("STAMP"), QString::number(recordsOf_, 'g', 17))
         .replace(QStringLiteral("SINCE"), QString::number(recordsRead_));
     page_.runJavaScript(reading, QWebEngineScript::ApplicationWorld,
-                        latestRead_.Bind([this](const QVariant& answer) {
+                        [this, pid, answered = latestRead_.Bind([this](const QVariant& answer) {
                             // Not from inside the engine's callback.
                             QTimer::singleShot(
                                 0, this, latestRead_.Bind([this, answer] { Answered(answer); }));
-                        }));
+                        })](const QVariant& answer) {
+                            // Any answer shows that the renderer answers, even one to a
+                            // reading since dropped: its silence starts over.
+                            if (unansweredBy_ == pid) {
+                                unansweredBy_.reset();
+                            }
+                            answered(answer);
+                        });
 }
 
 // A renderer busy for a moment (a heavy page on a loaded machine) answers the
@@ -198,7 +253,10 @@ void DocumentWatch::Answered(const QVariant& answer) {
             recordsRead_ += static_cast<int>(records.finished.size());
             requests_.Finished(records.finished);
         }
-        requests_.DocumentCreatedAt(records.createdMs);
+        // In the program's clock: the reading ran after it was asked, so
+        // the document was created no earlier than this.
+        requests_.DocumentCreatedAt(askedAtMs_ - records.ageMs);
+        requests_.StreamsOpened(records.streams);
     }
     // An answer that is not the reading's (the renderer went away while it
     // ran the question) says the page has no document to tell of.

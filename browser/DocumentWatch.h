@@ -92,6 +92,7 @@ private:
     // The renderer the pending question went to, and its process where it
     // is one of the program's own.
     qint64 askedPid_ = 0;
+    qint64 askedAtMs_ = 0; // when, in milliseconds since the epoch
     std::shared_ptr<RendererHandle> asked_;
     std::optional<qint64> unansweredBy_; // the renderer that left the last question unanswered
     // The request records of the document `recordsOf_` passed on so far.

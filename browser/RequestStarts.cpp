@@ -3,6 +3,10 @@
 #include "browser/RequestFollower.h"
 
 #include <QDateTime>
+#include <QLoggingCategory>
+
+// Each request as the engine starts it: QT_LOGGING_RULES="sayfoto.requests.debug=true".
+Q_LOGGING_CATEGORY(requestStarts, "sayfoto.requests", QtWarningMsg)
 
 namespace {
 
@@ -29,6 +33,9 @@ RequestFollower::Kind KindOf(QWebEngineUrlRequestInfo::ResourceType type) {
 } // namespace
 
 void RequestStarts::interceptRequest(QWebEngineUrlRequestInfo& info) {
-    follower_.Started(info.requestUrl().toString(), KindOf(info.resourceType()),
-                      QDateTime::currentMSecsSinceEpoch());
+    qCDebug(requestStarts) << info.resourceType() << info.requestMethod()
+                           << info.initiator().toString() << info.firstPartyUrl().toString()
+                           << info.requestUrl().toString().left(100);
+    follower_.Started(info.requestUrl().toString(), KindOf(info.resourceType()), info.initiator(),
+                      info.firstPartyUrl(), QDateTime::currentMSecsSinceEpoch());
 }

@@ -5,6 +5,7 @@
 #include "browser/RequestStarts.h"
 #include "browser/SilentWebPage.h"
 
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -191,6 +192,10 @@ void TWebBrowser::StartLoading(const QUrl& url, Attempt attempt) {
     Enter(Phase::Loading);
     attempt_ = attempt;
     loading_ = url;
+    if (attempt != Attempt::FailurePage) {
+        // A reason noted by an earlier try does not speak for this one.
+        NoteShownFailure(std::nullopt);
+    }
     engineStartedLoading_ = false;
     viewMovedToAddress_ = false;
     loadReissued_ = false;
@@ -347,7 +352,7 @@ void TWebBrowser::DocumentShown() {
         StartLoading(EmptyPage, Attempt::EmptyPage);
         return;
     }
-    requests_.DocumentLoaded();
+    requests_.DocumentLoaded(QDateTime::currentMSecsSinceEpoch());
     Enter(Phase::Settling);
     settle_.Start(SettleWait::Until::Settled,
                   phaseRound_.Bind([this](const DocumentState& state) { Settled(state); }),

@@ -55,19 +55,36 @@ const FollowerCase Cases[] = {
     // no end is ever recorded, and after a while they hold the page no more.
     {"DataNeverSeenToEndIsGivenUp", [](RequestFollower& f) { f.Started(A, Kind::Data, 0); },
      RequestFollower::DataWaitMs, false},
-    {"ContentWaitedForLonger", [](RequestFollower& f) { f.Started(B, Kind::Content, 0); },
-     RequestFollower::DataWaitMs + 500, true},
+    {"ContentWaitedForSeconds", [](RequestFollower& f) { f.Started(B, Kind::Content, 0); },
+     RequestFollower::ContentWaitMs - 100, true},
+    // Data asked for while the page loads, or just after, is what the page
+    // is drawn from: a slow server's answer is waited for.
+    {"DataAskedWhileLoadingWaitedForSeconds",
+     [](RequestFollower& f) { f.Started(A, Kind::Data, 0); }, 3500, true},
+    {"DataAskedSoonAfterTheLoadWaitedFor",
+     [](RequestFollower& f) {
+         f.DocumentLoaded(0);
+         f.Started(A, Kind::Data, 500);
+     },
+     3500, true},
+    // Asked for later, it is the page's own life (a poll, a refresh).
+    {"DataAskedLongAfterTheLoadHoldsBriefly",
+     [](RequestFollower& f) {
+         f.DocumentLoaded(0);
+         f.Started(A, Kind::Data, 2000);
+     },
+     2000 + RequestFollower::LateDataWaitMs, false},
     {"ContentGivenUpAtItsLimit", [](RequestFollower& f) { f.Started(B, Kind::Content, 0); },
      RequestFollower::ContentWaitMs, false},
     // A poll whose answers are never read: once one request is given up on,
     // later ones to the address do not hold.
     {"PollNeverReadHoldsOnce",
      [](RequestFollower& f) {
-         for (qint64 at = 0; at <= 3000; at += 300) {
+         for (qint64 at = 0; at <= RequestFollower::DataWaitMs; at += 300) {
              f.Started(A, Kind::Data, at);
          }
      },
-     3100, false},
+     RequestFollower::DataWaitMs + 100, false},
     {"OtherAddressesStillHold",
      [](RequestFollower& f) {
          f.Started(A, Kind::Data, 0);
@@ -81,13 +98,13 @@ const FollowerCase Cases[] = {
     {"LoadEndsContentNotData",
      [](RequestFollower& f) {
          f.Started(B, Kind::Content, 0);
-         f.DocumentLoaded();
+         f.DocumentLoaded(50);
      },
      100, false},
     {"LoadLeavesDataUnderWay",
      [](RequestFollower& f) {
          f.Started(A, Kind::Data, 0);
-         f.DocumentLoaded();
+         f.DocumentLoaded(50);
      },
      100, true},
     // The page before polls while the next one loads: its requests started
@@ -98,6 +115,16 @@ const FollowerCase Cases[] = {
          f.DocumentCreatedAt(1200);
      },
      1300, false},
+    // What the page being left gave up on says nothing of the new page.
+    {"GivenUpByThePageLeftWaitedForOnTheNewPage",
+     [](RequestFollower& f) {
+         f.Started(A, Kind::Data, 0);
+         f.Started(B, Kind::Content, RequestFollower::DataWaitMs + 100); // A given up
+         f.DocumentCreatedAt(RequestFollower::DataWaitMs + 200);
+         f.Started(A, Kind::Data, RequestFollower::DataWaitMs + 300);
+         f.Finished({B});
+     },
+     RequestFollower::DataWaitMs + 400, true},
     {"NewDocumentsRequestsKept",
      [](RequestFollower& f) {
          f.DocumentCreatedAt(1200);

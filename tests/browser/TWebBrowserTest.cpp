@@ -21,8 +21,10 @@ struct ProgressEvent {
     qint64 elapsedMs;
 };
 
-// The adapter's time limit in these tests; the program's is a minute.
-constexpr int TestPageTimeLimitMs = 5000;
+// The adapter's time limit in these tests; the program's is a minute. Well
+// above every row's own bound, so that a row that ends only through the
+// limit fails.
+constexpr int TestPageTimeLimitMs = 10000;
 // The limit, the renderer's time to answer, the page that says the address
 // could not be opened and its settling, and room for a loaded machine.
 constexpr int FinishDeadlineMs = TestPageTimeLimitMs + 3000 + 8000 + 14000;
@@ -45,6 +47,9 @@ constexpr qint64 DefaultMaximumMs = 6000;
 // a life of its own within a second of that, plus its content's own time,
 // and room for a loaded machine.
 constexpr qint64 PatternAfterLoadMs = 2000;
+// Data the page asked for as it loaded is waited for this long at most (a
+// long poll, a worker's request whose end the page never records).
+constexpr qint64 DataWaitMs = 4000;
 
 const QString Unloadable = QStringLiteral("Adres açılamadı");
 const QString NotAPage = QStringLiteral("bir web sayfası değil");
@@ -398,10 +403,24 @@ const LoadCase LoadCases[] = {
     // Pages drawn by script after loading are taken once drawn.
     {"DrawnAfterLoad300ms", DrawnAfterLoad(300), Same, "the drawn results", 300},
     {"DrawnAfterLoad800ms", DrawnAfterLoad(800), Same, "the drawn results", 800},
+    // A slow server's data is what the page shows: it is waited for.
+    {"DrawnAfterLoad1500ms", DrawnAfterLoad(1500), Same, "the drawn results", 1500},
+    {"DrawnAfterLoad3000ms", DrawnAfterLoad(3000), Same, "the drawn results", 3000},
+    {"DrawnByXmlHttpRequestAfter2500ms",
+     Living("<div id=result>Yükleniyor...</div>",
+            "const request = new XMLHttpRequest(); request.open('GET', '/slow.json');"
+            "request.onload = () => { result.textContent = 'loaded ' + request.responseText; };"
+            "request.send()",
+            [](TestHttpServer& server) {
+                TestHttpServer::Route slow = Answer(200, "application/json", "42");
+                slow.delayMs = 2500;
+                server.Serve("/slow.json", slow);
+            }),
+     Same, "loaded 42", 2500},
     // Data held longer than a page waits for it is the page's own life (a
-    // long poll): the page is taken as it stands.
+    // long poll): the page is taken as it stands, once.
     {"DataHeldOpenLongerThanTheWait", DrawnAfterLoad(6000), Same, "Searching", 0,
-     PatternAfterLoadMs},
+     PatternAfterLoadMs + DataWaitMs, 0, DataWaitMs + PatternAfterLoadMs + Margin},
     {"PageThatNeverStopsMoving",
      [](TestHttpServer& server) {
          server.ServeHtml("/moving", "<html><body>moving<div id=t></div><script>let n = 0;"
@@ -432,7 +451,8 @@ const LoadCase LoadCases[] = {
     {"LongPoll",
      Living("", "const poll = () => fetch('/poll').then(poll, poll); poll()",
             [](TestHttpServer& server) { NeverAnswered(server, "/poll"); }),
-     Same, "own life", 0, PatternAfterLoadMs},
+     Same, "own life", 0, PatternAfterLoadMs + DataWaitMs, 0,
+     DataWaitMs + PatternAfterLoadMs + Margin},
     {"Spinner",
      Living("<style>@keyframes turn { to { transform: rotate(360deg) } }</style>"
             "<div style='position:fixed;right:4px;bottom:4px;width:16px;height:16px;"
@@ -454,7 +474,8 @@ const LoadCase LoadCases[] = {
                 colour.delayMs = 600;
                 server.Serve("/colour", colour);
             }),
-     Same, "coloured #0f0", 600, PatternAfterLoadMs + 600},
+     Same, "coloured #0f0", 600, PatternAfterLoadMs + DataWaitMs, 0,
+     DataWaitMs + PatternAfterLoadMs + Margin},
     {"Ticker",
      Living("<span id=ticker style='font-size:12px'>0</span>",
             "let n = 0; setInterval(() => { ticker.textContent = ++n; }, 250)"),
@@ -465,14 +486,16 @@ const LoadCase LoadCases[] = {
                 server.Serve("/status.json", Answer(200, "application/json", "{}"));
             }),
      Same, "own life", 0, PatternAfterLoadMs},
-    // Answers never read are never recorded as ended: the first poll holds the
-    // page for a second at most, the later ones not at all.
+    // Answers never read are never recorded as ended: the polls of the first
+    // moments hold the page for the data wait at most, the later ones not at
+    // all.
     {"PollNeverRead",
      Living("", "setInterval(() => fetch('/status.json'), 300)",
             [](TestHttpServer& server) {
                 server.Serve("/status.json", Answer(200, "application/json", "{}"));
             }),
-     Same, "own life", 0, PatternAfterLoadMs + 1000},
+     Same, "own life", 0, PatternAfterLoadMs + DataWaitMs, 0,
+     DataWaitMs + PatternAfterLoadMs + Margin},
     {"CrossOriginFrameWithALongPoll",
      [](TestHttpServer& server) {
          NeverAnswered(server, "/poll");
@@ -509,7 +532,7 @@ const LoadCase LoadCases[] = {
      [](TestHttpServer& server) {
          server.Serve("/data.json", Answer(200, "application/json", "{}"));
          server.ServeHtml("/frame", "<html><body><script>addEventListener('load', () => "
-                                    "setTimeout(() => fetch('/data.json'), 50))"
+                                    "setTimeout(() => fetch('/data.json').then(r => r.json()), 50))"
                                     "</script></body></html>");
          server.ServeHtml("/framed",
                           "<html><body>framed<iframe src='/frame'></iframe></body></html>");
