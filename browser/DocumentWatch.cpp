@@ -160,25 +160,27 @@ std::optional<DocumentState> StateFrom(const QVariant& answer, RequestRecords& r
     return state;
 }
 
+// Runs `source` in every new document of the page (and of its frames where
+// asked), before the page's own scripts.
+void InsertScript(QWebEnginePage& page, const QString& name, const QString& source, quint32 world,
+                  bool inFrames) {
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setWorldId(world);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setRunsOnSubFrames(inFrames);
+    page.scripts().insert(script);
+}
+
 } // namespace
 
 DocumentWatch::DocumentWatch(QWebEnginePage& page, RequestFollower& requests, int answerLimitMs)
     : page_(page), requests_(requests) {
-    QWebEngineScript observer;
-    observer.setName(QStringLiteral("sayfoto-document-watch"));
-    observer.setSourceCode(Observer);
-    observer.setWorldId(QWebEngineScript::ApplicationWorld);
-    observer.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    observer.setRunsOnSubFrames(true);
-    page_.scripts().insert(observer);
-
-    QWebEngineScript streams;
-    streams.setName(QStringLiteral("sayfoto-event-streams"));
-    streams.setSourceCode(StreamNotes);
-    streams.setWorldId(QWebEngineScript::MainWorld);
-    streams.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    streams.setRunsOnSubFrames(false);
-    page_.scripts().insert(streams);
+    InsertScript(page_, QStringLiteral("sayfoto-document-watch"), Observer,
+                 QWebEngineScript::ApplicationWorld, true);
+    InsertScript(page_, QStringLiteral("sayfoto-event-streams"), StreamNotes,
+                 QWebEngineScript::MainWorld, false);
 
     answerLimit_.setSingleShot(true);
     answerLimit_.setInterval(answerLimitMs);

@@ -102,6 +102,12 @@ QStringList ProgramMessages(const QString& err) {
     return err.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^sayfoto: ")));
 }
 
+// Writes the list file `path` with `text`.
+bool WriteList(const QString& path, const QString& text) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
 // ---- What ends the program before any window: no display is needed. ----
 
 struct EarlyCase {
@@ -414,10 +420,7 @@ TEST_P(UnattendedRunEndsEarly, WithItsOwnStatusAndTheRestReportedUnfinished) {
     const QString list = lists.filePath(QStringLiteral("liste.txt"));
     const QString red = server.Url(QStringLiteral("/red"));
     const QString slow = server.Url(QStringLiteral("/slow"));
-    QFile file(list);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write((red + '\n' + slow + '\n' + red + '\n').toUtf8());
-    file.close();
+    ASSERT_TRUE(WriteList(list, red + '\n' + slow + '\n' + red + '\n'));
 
     Program program(
         {"--addresses", list, "--folder", output.path(), "--start", "--quit-when-done"});
@@ -467,12 +470,8 @@ TEST(UnattendedRunRepeated, StartsAndEndsRightRunAfterRun) {
     server.ServeHtml(QStringLiteral("/blue"), SolidPage("#0000ff"));
     QTemporaryDir lists;
     const QString list = lists.filePath(QStringLiteral("liste.txt"));
-    QFile file(list);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-        (server.Url(QStringLiteral("/red")) + '\n' + server.Url(QStringLiteral("/blue")) + '\n')
-            .toUtf8());
-    file.close();
+    ASSERT_TRUE(WriteList(list, server.Url(QStringLiteral("/red")) + '\n' +
+                                    server.Url(QStringLiteral("/blue")) + '\n'));
     constexpr int Runs = 3;
     for (int run = 1; run <= Runs; ++run) {
         SCOPED_TRACE(run);
@@ -498,12 +497,8 @@ TEST(UnattendedRunOnATakenDisplay, EndsAtOnceAndLeavesTheFirstRunAlone) {
     QTemporaryDir secondOutput;
     QTemporaryDir lists;
     const QString list = lists.filePath(QStringLiteral("liste.txt"));
-    QFile file(list);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-        (server.Url(QStringLiteral("/slow")) + '\n' + server.Url(QStringLiteral("/red")) + '\n')
-            .toUtf8());
-    file.close();
+    ASSERT_TRUE(WriteList(list, server.Url(QStringLiteral("/slow")) + '\n' +
+                                    server.Url(QStringLiteral("/red")) + '\n'));
 
     Program first(
         {"--addresses", list, "--folder", firstOutput.path(), "--start", "--quit-when-done"});
@@ -538,10 +533,7 @@ TEST(UnattendedRunBrowserCannotGoOn, EndsWithTheRestUnfinished) {
     const QString list = lists.filePath(QStringLiteral("liste.txt"));
     const QString red = server.Url(QStringLiteral("/red"));
     const QString hang = server.Url(QStringLiteral("/hang"));
-    QFile file(list);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write((red + '\n' + hang + '\n' + red + '\n').toUtf8());
-    file.close();
+    ASSERT_TRUE(WriteList(list, red + '\n' + hang + '\n' + red + '\n'));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
                        QStringLiteral("--single-process"));
