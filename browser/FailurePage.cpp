@@ -28,10 +28,24 @@ const QString PageTemplate = QStringLiteral(
     "</style></head><body><main><h1>Adres açılamadı</h1><p>%1</p><pre>%2</pre></main>"
     "</body></html>");
 
+// The page names the address in small type: a thumbnail shows a few lines
+// of it. A longer one is cut, so that the page stays far below the engine's
+// limit on an address's length (an address line of megabytes would
+// otherwise leave the page unshown).
+constexpr qsizetype AddressShownChars = 1000;
+
+QString AddressShown(const QString& address) {
+    if (address.size() <= AddressShownChars) {
+        return address;
+    }
+    return address.left(AddressShownChars) + QStringLiteral("…");
+}
+
 } // namespace
 
 QUrl FailurePage(const QString& address, FailureReason reason) {
-    const QString html = PageTemplate.arg(ReasonText(reason), address.toHtmlEscaped());
+    const QString html =
+        PageTemplate.arg(ReasonText(reason), AddressShown(address).toHtmlEscaped());
     return QUrl(QStringLiteral("data:text/html;charset=utf-8,") +
                 QString::fromLatin1(QUrl::toPercentEncoding(html)));
 }

@@ -257,6 +257,22 @@ const LoadCase LoadCases[] = {
          return QStringList{server.Url("/long"), server.Url("/long#bolum")};
      },
      Same, "bolum"},
+    // The same address with a fragment twice: the second is a move within
+    // the page shown for the engine, and still ends at once.
+    {"SameAddressWithAFragmentTwice",
+     [](TestHttpServer& server) {
+         server.ServeHtml("/long", LongPage);
+         return QStringList{server.Url("/long#bolum"), server.Url("/long#bolum")};
+     },
+     Same, "bolum"},
+    // The engine drops an address longer than it loads without a word; the
+    // program's own page, which names the address, names only its beginning.
+    {"AddressLineOfMegabytes",
+     [](TestHttpServer& server) {
+         return QStringList{EarlierPage(server),
+                            server.Url("/") + QString(3 * 1024 * 1024, QLatin1Char('a'))};
+     },
+     OwnPage, NotAPage},
     {"PushStateToTheAddressAskedFor",
      [](TestHttpServer& server) {
          const QByteArray page = "<html><body>single page<script>"
