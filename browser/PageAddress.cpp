@@ -5,7 +5,7 @@
 namespace {
 // The engine loads no address longer than this (Chromium's limit, 2 MiB):
 // it drops the load without a word.
-constexpr qsizetype LongestAddressBytes = 2 * 1024 * 1024;
+constexpr qsizetype LongestAddressBytes = qsizetype{2} * 1024 * 1024;
 } // namespace
 
 std::optional<QUrl> PageUrlOf(const QString& address) {
