@@ -60,19 +60,17 @@ void CommandLineRun::StartIfAsked() {
         return;
     }
     waitForWindow_.start();
-    auto* poll = new QTimer(&form1_);
-    poll->setInterval(WindowPollMs);
-    QObject::connect(poll, &QTimer::timeout, &form1_, [this, poll] {
+    windowPoll_.setInterval(WindowPollMs);
+    QObject::connect(&windowPoll_, &QTimer::timeout, &form1_, [this] {
         const QWindow* window = form1_.windowHandle();
         const bool shown = window != nullptr && window->isExposed();
         if (!shown && waitForWindow_.elapsed() < WindowShownLimitMs) {
             return;
         }
-        poll->deleteLater();
-        poll->stop();
+        windowPoll_.stop();
         form1_.Button1->click();
     });
-    poll->start();
+    windowPoll_.start();
 }
 
 int CommandLineRun::ExitStatus(int eventLoopStatus) {

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -39,6 +40,7 @@ private:
 
     TForm1& form1_;
     QElapsedTimer waitForWindow_;
+    QTimer windowPoll_; // until the main window is on the screen
     bool start_;
     bool unattended_;
     std::unique_ptr<RunReport> report_;

@@ -83,7 +83,6 @@ void RunReport::AddressEnded(const AddressEnd& end) {
                         .arg(end.address, end.error));
     }
     Write(out_, ReportLine(end));
-    runEnded_ = false;
     someNotOwn_ = someNotOwn_ || !end.error.isEmpty() || end.failure.has_value();
 }
 

@@ -26,7 +26,8 @@ public:
 
     // The exit status the last run gives (ExitStatus).
     int Status() const { return status_; }
-    // Whether a run has ended, and no other has begun since.
+    // Whether a run has ended (a run still going on when the program ends is
+    // ended then, before the status is read).
     bool HasRunEnded() const { return runEnded_; }
 
 private:
