@@ -140,7 +140,10 @@ run_tests() {
         package_pid=$!
     fi
     local tested=$SECONDS
-    enter_offline bash -c 'cd /build && ctest --output-on-failure --parallel 2'
+    # The long runs through the windows again under openbox and as an
+    # ordinary user are Debian 12's; under mutter, Debian 13's: their code is
+    # the same, and their time would not fit twice.
+    enter_offline bash -c 'cd /build && ctest --output-on-failure --parallel 2 -LE "long-wm|long-user"'
     echo "debian13.sh: tests passed in $((SECONDS - tested)) s"
     if [ -n "$package_pid" ]; then
         local status=0

@@ -53,7 +53,11 @@ setsid nice -n 10 "$root/scripts/setup.sh" run,test "$root/build-sanitize" -DCMA
     -DSAYFOTO_WERROR=ON -DSAYFOTO_TESTS=ON -DSAYFOTO_BENCH=OFF -DSAYFOTO_SANITIZE=ON \
     >"$sanitize_log" 2>&1 &
 sanitize_pid=$!
-(cd "$root/build-test" && ctest --output-on-failure --parallel 2)
+# The long runs under mutter are left to Debian 13 (scripts/debian13.sh), when
+# it runs.
+long_elsewhere=()
+[ "$debian13" = "0" ] || long_elsewhere=(-LE long-mutter)
+(cd "$root/build-test" && ctest --output-on-failure --parallel 2 "${long_elsewhere[@]}")
 echo "== Debian 12 build and test: $((SECONDS - start)) s"
 
 sanitize_start=$SECONDS
