@@ -4,119 +4,47 @@
 #include "browser/RequestFollower.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
 namespace {
 
-// Installed before the page's own scripts run, in the program's script world.
-// A change counts once the parts of the window changed within the last half
-// second add up to a visible share of it: a ticker or a clock does not show
-// at thumbnail size, new content does. Changes in the head (style sheets)
-// count whole, as does the arrival of anything the page is drawn from; data a
-// script asked for counts only through what the script does with it.
-const QString Observer = QStringLiteral(R"js(
-(() => {
-  // In a frame of the page's own origin, the frame's finished requests go to
-  // the page's watch; a frame of another origin cannot reach it.
-  if (window.top !== window) {
-    let top = null;
-    try { top = window.top.sayfotoWatch; } catch (e) {}
-    if (top) {
-      new PerformanceObserver(list => {
-        for (const entry of list.getEntries()) top.finished.push(entry.name);
-      }).observe({ type: 'resource', buffered: true });
+// The program's scripts in the page, kept as files of their own beside this
+// one (scripts/).
+QString ScriptNamed(const QString& name) {
+    QFile file(QStringLiteral(":/browser/scripts/") + name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qFatal("The program's page script %s is missing from its resources", qPrintable(name));
     }
-    return;
-  }
-  if (window.sayfotoWatch) return;
-  const watch = { stamp: Math.random(), ownNavigations: 0, lastChange: performance.now(),
-                  finished: [], framesDrawn: false, createdFor: [innerWidth, innerHeight],
-                  createdAt: performance.now(), recent: [], streams: [] };
-  window.sayfotoWatch = watch;
-  const VisibleShare = 0.01, WindowMs = 500, MostMeasured = 32;
-  const changed = () => { watch.lastChange = performance.now(); };
-  const visibleArea = element => {
-    const r = element.getBoundingClientRect();
-    const w = Math.min(r.right, innerWidth) - Math.max(r.left, 0);
-    const h = Math.min(r.bottom, innerHeight) - Math.max(r.top, 0);
-    return w > 0 && h > 0 ? w * h : 0;
-  };
-  // An element hidden by the change leaves at most its parent's area changed.
-  const changedArea = element => visibleArea(element) ||
-      (element.parentElement ? visibleArea(element.parentElement) : 0);
-  new MutationObserver(records => {
-    const elements = new Set();
-    for (const record of records) {
-      const node = record.target;
-      const element = node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement;
-      if (!element || !document.body || !document.body.contains(element)) { changed(); return; }
-      elements.add(element);
-    }
-    if (elements.size > MostMeasured) { changed(); return; }
-    let area = 0;
-    for (const element of elements) area += changedArea(element);
-    const now = performance.now();
-    watch.recent = watch.recent.filter(c => now - c.at < WindowMs);
-    watch.recent.push({ at: now, area });
-    const total = watch.recent.reduce((sum, c) => sum + c.area, 0);
-    if (total >= VisibleShare * innerWidth * innerHeight) changed();
-  }).observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
-  const dataKinds = new Set(['fetch', 'xmlhttprequest', 'beacon', 'other']);
-  new PerformanceObserver(list => {
-    for (const entry of list.getEntries()) {
-      watch.finished.push(entry.name);
-      if (!dataKinds.has(entry.initiatorType)) changed();
-    }
-  }).observe({ type: 'resource', buffered: true });
-  document.addEventListener('sayfoto-event-stream', event => {
-    if (typeof event.detail === 'string') watch.streams.push(event.detail);
-  }, true);
-  // The program's navigations count as the user's; the page's own as not.
-  if (window.navigation) {
-    navigation.addEventListener('navigate', event => {
-      if (event.userInitiated) watch.ownNavigations++;
-    });
-  }
-})();
-)js");
+    return QString::fromUtf8(file.readAll());
+}
 
-// An event stream (server-sent events) is a request like a data request to
-// the engine, and never ends: a page draws from it for its whole life, and it
-// never holds the page. Only the page's own script world sees a stream
-// opened: there, the opening is told to the program's world by a DOM event,
-// which every world sees. The stream itself is left as it is.
-const QString StreamNotes = QStringLiteral(R"js(
-(() => {
-  const Source = window.EventSource;
-  if (typeof Source !== 'function') return;
-  window.EventSource = new Proxy(Source, {
-    construct(target, args, newTarget) {
-      const source = Reflect.construct(target, args, newTarget);
-      document.dispatchEvent(new CustomEvent('sayfoto-event-stream', { detail: source.url }));
-      return source;
-    }
-  });
-})();
-)js");
-
-// The first value tells an answer from none (a renderer that goes away
-// answers nothing); the observer's values follow where it runs. The records
-// of finished requests are read from where the last reading of the same
-// document left off (STAMP, SINCE); nothing in the page changes by reading.
+// The answer to a question, from the program's script world: `answered`
+// tells an answer from none (a renderer that goes away answers nothing), the
+// observer's values follow where it runs. The records of finished requests
+// are read from where the last reading of the same document left off (STAMP,
+// SINCE); nothing in the page changes by reading. Whether the page is blank
+// is asked only where it matters (BLANK), as it walks the document.
 const QString Reading = QStringLiteral(R"js(
 (() => {
   const drawn = window.sayfotoFramesDrawn === true;
   const watch = window.sayfotoWatch;
-  if (!watch) return [true, drawn, innerWidth, innerHeight];
-  const animating = document.getAnimations().some(a => a.playState === 'running' &&
-      a.effect && isFinite(a.effect.getComputedTiming().endTime));
+  const answer = { answered: true, drawn, viewport: [innerWidth, innerHeight] };
+  if (!watch) return answer;
   const since = watch.stamp === STAMP ? SINCE : 0;
-  return [true, drawn, innerWidth, innerHeight, watch.stamp, watch.ownNavigations,
-          performance.now() - watch.lastChange, watch.finished.slice(since), animating,
-          watch.createdFor, performance.now() - watch.createdAt, since, watch.streams];
+  return Object.assign(answer, {
+    stamp: watch.stamp, ownNavigations: watch.ownNavigations,
+    quietMs: performance.now() - watch.lastChange,
+    animating: document.getAnimations().some(a => a.playState === 'running' &&
+        a.effect && isFinite(a.effect.getComputedTiming().endTime)),
+    blank: BLANK ? watch.isBlank() : false,
+    createdFor: watch.createdFor, ageMs: performance.now() - watch.createdAt,
+    finished: watch.finished.slice(since), since, streams: watch.streams,
+    sockets: watch.sockets });
 })()
 )js");
 
@@ -132,31 +60,39 @@ struct RequestRecords {
     int since = 0;
     qint64 ageMs = 0;    // how long before the reading the document was created
     QStringList streams; // addresses of the document's event streams
+    QStringList sockets; // addresses of the sockets it opened
 };
 
+std::optional<QSize> SizeFrom(const QVariant& value) {
+    const QVariantList size = value.toList();
+    if (size.size() != 2) {
+        return std::nullopt;
+    }
+    return QSize(size[0].toInt(), size[1].toInt());
+}
+
 std::optional<DocumentState> StateFrom(const QVariant& answer, RequestRecords& records) {
-    const QVariantList values = answer.toList();
-    if (values.size() < 4 || !values.front().toBool()) {
+    const QVariantMap values = answer.toMap();
+    if (!values.value(QStringLiteral("answered")).toBool()) {
         return std::nullopt;
     }
     DocumentState state;
-    state.framesDrawn = values[1].toBool();
-    state.viewport = QSize(values[2].toInt(), values[3].toInt());
-    if (values.size() >= 12) {
-        state.stamp = values[4].toDouble();
-        state.ownNavigations = values[5].toInt();
-        state.quietMs = values[6].toDouble();
-        records.finished = values[7].toStringList();
-        state.animating = values[8].toBool();
-        if (const QVariantList createdFor = values[9].toList(); createdFor.size() == 2) {
-            state.createdFor = QSize(createdFor[0].toInt(), createdFor[1].toInt());
-        }
-        records.ageMs = static_cast<qint64>(values[10].toDouble());
-        records.since = values[11].toInt();
-        if (values.size() >= 13) {
-            records.streams = values[12].toStringList();
-        }
+    state.framesDrawn = values.value(QStringLiteral("drawn")).toBool();
+    state.viewport = SizeFrom(values.value(QStringLiteral("viewport")));
+    if (!values.contains(QStringLiteral("stamp"))) {
+        return state; // a document the observer does not run in
     }
+    state.stamp = values.value(QStringLiteral("stamp")).toDouble();
+    state.ownNavigations = values.value(QStringLiteral("ownNavigations")).toInt();
+    state.quietMs = values.value(QStringLiteral("quietMs")).toDouble();
+    state.animating = values.value(QStringLiteral("animating")).toBool();
+    state.blank = values.value(QStringLiteral("blank")).toBool();
+    state.createdFor = SizeFrom(values.value(QStringLiteral("createdFor")));
+    records.finished = values.value(QStringLiteral("finished")).toStringList();
+    records.since = values.value(QStringLiteral("since")).toInt();
+    records.ageMs = static_cast<qint64>(values.value(QStringLiteral("ageMs")).toDouble());
+    records.streams = values.value(QStringLiteral("streams")).toStringList();
+    records.sockets = values.value(QStringLiteral("sockets")).toStringList();
     return state;
 }
 
@@ -177,19 +113,22 @@ void InsertScript(QWebEnginePage& page, const QString& name, const QString& sour
 
 DocumentWatch::DocumentWatch(QWebEnginePage& page, RequestFollower& requests, int answerLimitMs)
     : page_(page), requests_(requests) {
-    InsertScript(page_, QStringLiteral("sayfoto-document-watch"), Observer,
+    InsertScript(page_, QStringLiteral("sayfoto-document-watch"),
+                 ScriptNamed(QStringLiteral("DocumentObserver.js")),
                  QWebEngineScript::ApplicationWorld, true);
-    InsertScript(page_, QStringLiteral("sayfoto-event-streams"), StreamNotes,
-                 QWebEngineScript::MainWorld, false);
+    InsertScript(page_, QStringLiteral("sayfoto-connection-notes"),
+                 ScriptNamed(QStringLiteral("ConnectionNotes.js")), QWebEngineScript::MainWorld,
+                 false);
 
     answerLimit_.setSingleShot(true);
     answerLimit_.setInterval(answerLimitMs);
     connect(&answerLimit_, &QTimer::timeout, this, &DocumentWatch::NoAnswerInTime);
 }
 
-void DocumentWatch::Read(std::function<void(const DocumentReading&)> done) {
+void DocumentWatch::Read(std::function<void(const DocumentReading&)> done, bool askBlank) {
     latestRead_.Renew();
     done_ = std::move(done);
+    askBlank_ = askBlank;
     Ask();
 }
 
@@ -211,7 +150,9 @@ void DocumentWatch::Ask() {
     answerLimit_.start();
     QString reading = Reading;
     reading.replace(QStringLiteral("STAMP"), QString::number(recordsOf_, 'g', 17))
-        .replace(QStringLiteral("SINCE"), QString::number(recordsRead_));
+        .replace(QStringLiteral("SINCE"), QString::number(recordsRead_))
+        .replace(QStringLiteral("BLANK"),
+                 askBlank_ ? QStringLiteral("true") : QStringLiteral("false"));
     page_.runJavaScript(reading, QWebEngineScript::ApplicationWorld,
                         [this, pid, answered = latestRead_.Bind([this](const QVariant& answer) {
                             // Not from inside the engine's callback.
@@ -251,14 +192,18 @@ void DocumentWatch::Answered(const QVariant& answer) {
             recordsOf_ = *state->stamp;
             recordsRead_ = 0;
         }
-        if (records.since == recordsRead_) {
-            recordsRead_ += static_cast<int>(records.finished.size());
-            requests_.Finished(records.finished);
-        }
+        const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
         // In the program's clock: the reading ran after it was asked, so
         // the document was created no earlier than this.
         requests_.DocumentCreatedAt(askedAtMs_ - records.ageMs);
         requests_.StreamsOpened(records.streams);
+        // Sockets before the records: a socket's first message may be among
+        // them.
+        requests_.SocketsOpened(records.sockets, nowMs);
+        if (records.since == recordsRead_) {
+            recordsRead_ += static_cast<int>(records.finished.size());
+            requests_.Finished(records.finished, nowMs);
+        }
     }
     // An answer that is not the reading's (the renderer went away while it
     // ran the question) says the page has no document to tell of.

@@ -28,6 +28,9 @@ struct DocumentState {
     // an image, a style sheet or a font does. None where the program's script
     // does not run.
     std::optional<double> quietMs;
+    // The page shows nothing but its background (no text, picture, control
+    // or coloured box in sight); read only when asked for.
+    bool blank = false;
     // A finite animation or transition is running (one that runs for ever,
     // such as a spinner, does not count).
     bool animating = false;
@@ -69,8 +72,8 @@ public:
     // is asked instead. A page
     // without a renderer answers at once with an empty state. A newer Read,
     // or Cancel, drops the pending one; `done` never runs from inside the
-    // engine's own callback.
-    void Read(std::function<void(const DocumentReading&)> done);
+    // engine's own callback. `askBlank` asks whether the page is blank too.
+    void Read(std::function<void(const DocumentReading&)> done, bool askBlank = false);
     void Cancel();
     void SetAnswerLimit(int milliseconds) { answerLimit_.setInterval(milliseconds); }
 
@@ -89,6 +92,7 @@ private:
     QTimer answerLimit_;
     LatestOnly latestRead_;
     std::function<void(const DocumentReading&)> done_;
+    bool askBlank_ = false;
     // The renderer the pending question went to, and its process where it
     // is one of the program's own.
     qint64 askedPid_ = 0;

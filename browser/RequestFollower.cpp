@@ -8,22 +8,35 @@ QString RequestAddress(const QString& url) {
     return QUrl(url).adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
 }
 
+namespace {
+QUrl OriginOf(const QUrl& url) {
+    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                        QUrl::RemoveUserInfo);
+}
+} // namespace
+
 void RequestFollower::Started(const QString& url, Kind kind, qint64 nowMs) {
     GiveUp(nowMs);
     const QString address = RequestAddress(url);
-    if (kind != Kind::Ignored && !givenUp_.contains(address) && !streams_.contains(address)) {
-        underWay_.push_back({address, kind, nowMs, WaitFor(kind, nowMs)});
+    if (kind == Kind::Ignored || streams_.contains(address)) {
+        return;
+    }
+    const Request request{address, kind, nowMs, WaitFor(kind, nowMs)};
+    unfinished_.push_back(request);
+    if (!givenUp_.contains(address)) {
+        underWay_.push_back(request);
+        NoteActivity(kind, nowMs);
+        if (kind == Kind::Content) {
+            lastContentStartMs_ = nowMs;
+        }
     }
 }
 
 void RequestFollower::Started(const QString& url, Kind kind, const QUrl& initiator,
                               const QUrl& page, qint64 nowMs) {
-    const bool otherOrigin =
-        kind == Kind::Data && !initiator.isEmpty() &&
-        initiator.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment) !=
-            page.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
-                          QUrl::RemoveUserInfo);
-    Started(url, otherOrigin ? Kind::FramesData : kind, nowMs);
+    const bool foreignFrame = !initiator.isEmpty() && OriginOf(initiator) != OriginOf(page) &&
+                              (kind == Kind::Data || (kind == Kind::Content && loadedMs_));
+    Started(url, foreignFrame ? Kind::ForeignFrame : kind, nowMs);
 }
 
 void RequestFollower::StreamsOpened(const QStringList& addresses) {
@@ -31,16 +44,39 @@ void RequestFollower::StreamsOpened(const QStringList& addresses) {
         const QString address = RequestAddress(url);
         streams_.insert(address);
         std::erase_if(underWay_, [&](const Request& r) { return r.address == address; });
+        std::erase_if(unfinished_, [&](const Request& r) { return r.address == address; });
+    }
+}
+
+void RequestFollower::SocketsOpened(const QStringList& addresses, qint64 nowMs) {
+    for (const QString& url : addresses) {
+        const QString address = RequestAddress(url);
+        if (!sockets_.contains(address)) {
+            sockets_.insert(address);
+            Started(address, Kind::Data, nowMs);
+        }
     }
 }
 
 qint64 RequestFollower::WaitFor(Kind kind, qint64 nowMs) const {
-    if (kind == Kind::Content) {
+    const bool late = loadedMs_ && nowMs - *loadedMs_ > SoonAfterLoadMs;
+    switch (kind) {
+    case Kind::Content:
         return ContentWaitMs;
+    case Kind::Data:
+        return late ? LateDataWaitMs : DataWaitMs;
+    case Kind::ForeignFrame:
+        return late ? 0 : LateDataWaitMs;
+    case Kind::Ignored:
+        break;
     }
-    const bool late =
-        kind == Kind::FramesData || (loadedMs_ && nowMs - *loadedMs_ > SoonAfterLoadMs);
-    return late ? LateDataWaitMs : DataWaitMs;
+    return 0;
+}
+
+void RequestFollower::NoteActivity(Kind kind, qint64 nowMs) {
+    if (kind == Kind::Content || kind == Kind::Data) {
+        lastActivityMs_ = std::max(lastActivityMs_.value_or(nowMs), nowMs);
+    }
 }
 
 // Once one request to an address has run out of time, the others to it (the
@@ -68,41 +104,58 @@ void RequestFollower::GiveUp(qint64 nowMs) {
     });
 }
 
-// Data is followed call by call: of two calls to one address, the first to
-// end leaves the second. Content arrives once for every request to its
-// address: the engine may start a font or an image twice where the document
-// records it once (the second served from its memory cache, measured on the
-// notebook server's and the MkDocs pages), so one record ends them all.
-void RequestFollower::Finished(const QStringList& addresses) {
+namespace {
+// Content arrives once for every request to its address: the engine may
+// start a font or an image twice where the document records it once (the
+// second served from its memory cache, measured on the notebook server's and
+// the MkDocs pages), so one record ends them all. Data is followed call by
+// call: of two calls to one address, the first to end leaves the second.
+// Returns what the record ended.
+template <typename Requests>
+std::optional<RequestFollower::Kind> EndRecorded(Requests& requests, const QString& address) {
+    std::optional<RequestFollower::Kind> ended;
+    std::erase_if(requests, [&](const auto& r) {
+        const bool content = r.kind == RequestFollower::Kind::Content && r.address == address;
+        ended = content ? std::optional(r.kind) : ended;
+        return content;
+    });
+    const auto other = std::find_if(requests.begin(), requests.end(), [&](const auto& r) {
+        return r.kind != RequestFollower::Kind::Content && r.address == address;
+    });
+    if (other != requests.end()) {
+        ended = other->kind;
+        requests.erase(other);
+    }
+    return ended;
+}
+} // namespace
+
+void RequestFollower::Finished(const QStringList& addresses, qint64 nowMs) {
     for (const QString& url : addresses) {
         const QString address = RequestAddress(url);
-        std::erase_if(underWay_, [&](const Request& r) {
-            return r.kind == Kind::Content && r.address == address;
-        });
-        const auto data = std::find_if(underWay_.begin(), underWay_.end(), [&](const Request& r) {
-            return r.kind != Kind::Content && r.address == address;
-        });
-        if (data != underWay_.end()) {
-            underWay_.erase(data);
+        EndRecorded(unfinished_, address);
+        if (const std::optional<Kind> ended = EndRecorded(underWay_, address)) {
+            NoteActivity(*ended, nowMs);
         }
     }
 }
 
 void RequestFollower::DocumentLoaded(qint64 nowMs) {
-    std::erase_if(underWay_, [](const Request& r) { return r.kind == Kind::Content; });
+    const auto content = [](const Request& r) { return r.kind == Kind::Content; };
+    std::erase_if(underWay_, content);
+    std::erase_if(unfinished_, content);
     loadedMs_ = nowMs;
 }
 
 void RequestFollower::DocumentCreatedAt(qint64 createdMs) {
-    std::erase_if(underWay_, [&](const Request& r) { return r.startedMs < createdMs; });
+    const auto earlier = [&](const Request& r) { return r.startedMs < createdMs; };
+    std::erase_if(underWay_, earlier);
+    std::erase_if(unfinished_, earlier);
     givenUp_.removeIf([&](const auto& given) { return given.value() < createdMs; });
 }
 
 void RequestFollower::Forget() {
-    underWay_.clear();
-    givenUp_.clear();
-    streams_.clear();
-    loadedMs_.reset();
+    *this = RequestFollower{};
 }
 
 bool RequestFollower::InTime(const Request& request, qint64 nowMs) {
@@ -118,4 +171,8 @@ int RequestFollower::Holding(qint64 nowMs) const {
     return static_cast<int>(
         std::count_if(underWay_.begin(), underWay_.end(),
                       [&](const Request& r) { return !outOfTime.contains(r.address); }));
+}
+
+bool RequestFollower::AnyUnfinished() const {
+    return !unfinished_.empty() || !streams_.isEmpty() || !sockets_.isEmpty();
 }

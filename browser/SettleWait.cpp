@@ -31,6 +31,7 @@ void SettleWait::Start(Until until, std::function<void(const DocumentState&)> do
     framesDrawn_ = false;
     waiting_ = true;
     clock_.start();
+    startedAtMs_ = QDateTime::currentMSecsSinceEpoch();
     sinceResize_.invalidate();
     watch_.MarkFramesDrawn();
     Read();
@@ -78,7 +79,8 @@ void SettleWait::Read() {
             qCDebug(settleSteps).noquote() << Why(*reading.state);
             ReadLater(StillMs(*reading.state));
         }
-    }));
+    }),
+                MayBeBlank());
 }
 
 qint64 SettleWait::StillMs(const DocumentState& state) const {
@@ -98,18 +100,49 @@ qint64 SettleWait::StillMs(const DocumentState& state) const {
     return std::min(documentStill, sizeStill);
 }
 
+qint64 SettleWait::SinceActivityMs() const {
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    qint64 since =
+        std::min(nowMs - startedAtMs_, nowMs - requests_.LastActivityMs().value_or(startedAtMs_));
+    if (sinceResize_.isValid()) {
+        since = std::min(since, sinceResize_.elapsed());
+    }
+    return since;
+}
+
+// Whether a blank page may still be waited for: young, with something it
+// asked for on its way (a socket, a stream, a request given up on).
+bool SettleWait::MayBeBlank() const {
+    return clock_.elapsed() < BlankWaitMs && requests_.AnyUnfinished();
+}
+
 bool SettleWait::IsThere(const DocumentState& state) {
     framesDrawn_ = framesDrawn_ || state.framesDrawn || clock_.elapsed() > DrawingLimitMs;
     if (!framesDrawn_ || until_ == Until::Drawn) {
         return framesDrawn_;
     }
-    return StillMs(state) >= QuietMs;
+    if (clock_.elapsed() < LoadEndEchoMs ||
+        requests_.AnyHolding(QDateTime::currentMSecsSinceEpoch()) ||
+        (state.blank && MayBeBlank())) {
+        return false;
+    }
+    if (StillMs(state) >= QuietMs) {
+        return true;
+    }
+    // Moving without asking for anything: a still moment is the page.
+    const qint64 sinceActivity = SinceActivityMs();
+    const bool stillMoment = !state.animating && state.quietMs.value_or(0) >= StillMomentMs;
+    return sinceActivity >= MovingLimitMs + StillMomentWaitMs ||
+           (sinceActivity >= MovingLimitMs && stillMoment);
 }
 
 QString SettleWait::Why(const DocumentState& state) const {
-    return QStringLiteral("drawn %1, requests holding %2, document still %3 ms, animating %4")
+    return QStringLiteral("drawn %1, requests holding %2, document still %3 ms, animating %4, "
+                          "blank %5, %6 ms since the last request")
         .arg(framesDrawn_)
         .arg(requests_.Holding(QDateTime::currentMSecsSinceEpoch()))
         .arg(state.quietMs.value_or(-1))
-        .arg(state.animating);
+        .arg(state.animating)
+        .arg(state.blank)
+        .arg(SinceActivityMs());
 }

@@ -12,18 +12,33 @@ struct DocumentReading;
 struct DocumentState;
 
 // Reads a loaded page until it has settled: drawn on the screen, no request
-// holding it (see RequestFollower), no finite animation running, and no
-// visible change to its document for a while. Many pages draw their content
-// by script after loading, from requests they make then (search results,
-// file lists, applications): their picture at the end of loading is a frame
-// without the content. How long the wait may last is not its own concern:
-// whoever starts it stops it at its deadline.
+// holding it (see RequestFollower), not blank while what it asked for is still
+// on its way, and then either still (no finite animation running, no visible
+// change to its document for a while) or, where it keeps moving without
+// asking for anything (a carousel, a ticker, a live chart), at a still moment
+// soon after its last request. Many pages draw their content by script after
+// loading, from requests they make then (search results, file lists,
+// applications): their picture at the end of loading is a frame without the
+// content. How long the wait may last is not its own concern: whoever starts
+// it stops it at its deadline.
 class SettleWait : public QObject {
     Q_OBJECT
 public:
+    // A page still for this long has settled.
     static constexpr int QuietMs = 500;
     // A page that draws nothing (not shown, or busy) counts as drawn after this.
     static constexpr int DrawingLimitMs = 1500;
+    // A page that has asked for nothing and received nothing for this long
+    // while it keeps changing only moves: it is taken at its next still
+    // moment, one with no change for StillMomentMs, or as it stands once
+    // StillMomentWaitMs more have passed.
+    static constexpr int MovingLimitMs = 1000;
+    static constexpr int StillMomentMs = 150;
+    static constexpr int StillMomentWaitMs = 1000;
+    // A young page showing nothing but its background, while something it
+    // asked for is still on its way, is not yet built; this long at most
+    // after its load.
+    static constexpr int BlankWaitMs = 4000;
 
     enum class Until {
         Settled, // the page as a person would see it once it has loaded
@@ -48,6 +63,10 @@ private:
     void Read();
     // How long the page has been still by every measure (0: it moves).
     qint64 StillMs(const DocumentState& state) const;
+    // How long since the page last asked for or received what it is drawn
+    // from, its load and a new size of the view counted.
+    qint64 SinceActivityMs() const;
+    bool MayBeBlank() const;
     bool IsThere(const DocumentState& state);
 
     DocumentWatch& watch_;
@@ -59,5 +78,6 @@ private:
     bool framesDrawn_ = false;
     bool waiting_ = false;
     QElapsedTimer clock_;
+    qint64 startedAtMs_ = 0; // when the wait started, in milliseconds since the epoch
     QElapsedTimer sinceResize_;
 };

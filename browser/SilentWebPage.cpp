@@ -41,5 +41,5 @@ bool SilentWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type
     if (!IsShownScheme(url) || type == NavigationTypeBackForward) {
         return false;
     }
-    return !holdStill_ || type == NavigationTypeTyped;
+    return !refuseOwnLoads_ || type == NavigationTypeTyped;
 }

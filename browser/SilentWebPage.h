@@ -11,15 +11,15 @@
 //   and again, then show an error page of its own);
 // - the page never navigates to an address that another program would have
 //   to open (mail, chat), never moves the view back or forward in its
-//   history, and while held still it loads nothing of its own accord (a page
-//   that reloads itself), only what the program asks for.
+//   history, and while its own loads are refused it loads nothing of its own
+//   accord (a page that reloads itself), only what the program asks for.
 // Pop-up windows open nothing, which is the engine's default.
 class SilentWebPage : public QWebEnginePage {
     Q_OBJECT
 public:
     SilentWebPage(QWebEngineProfile* profile, QObject* parent);
 
-    void HoldStill(bool still) { holdStill_ = still; }
+    void RefuseOwnLoads(bool refuse) { refuseOwnLoads_ = refuse; }
 
 protected:
     void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
@@ -31,5 +31,5 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
 
 private:
-    bool holdStill_ = false;
+    bool refuseOwnLoads_ = false;
 };

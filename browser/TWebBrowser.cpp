@@ -30,7 +30,7 @@ constexpr int LoadingQuestionIntervalMs = 1000;
 // The engine notices a renderer's end within milliseconds.
 constexpr int EndReportLimitMs = 5000;
 // A page may load anew by itself (a script or a refresh moving to another
-// address) this often; after that it is held still.
+// address) this often; after that its own loads are refused.
 constexpr int PageMovesAllowed = 2;
 // The page shown for an address that leads a page to the blank page.
 const QUrl EmptyPage(QStringLiteral("data:text/html,"));
@@ -46,10 +46,8 @@ bool CreatedForAnotherSize(const DocumentState& state) {
     return std::abs(change.width()) > 1 || std::abs(change.height()) > 1;
 }
 
-const char* NameOf(int phase) {
-    static const char* const Names[] = {"Finished", "AskingRenderer", "Loading",       "Judging",
-                                        "Settling", "Drawing",        "EndingRenderer"};
-    return Names[phase];
+const char* NameOf(LoadPhase phase) {
+    return RuleOf(phase).name;
 }
 } // namespace
 
@@ -104,7 +102,7 @@ QString TWebBrowser::LocationURL() const {
 // --- Phases -----------------------------------------------------------------
 
 void TWebBrowser::Enter(Phase phase) {
-    qCDebug(browserSteps) << NameOf(int(phase_)) << "->" << NameOf(int(phase));
+    qCDebug(browserSteps) << NameOf(phase_) << "->" << NameOf(phase);
     phaseRound_.Renew();
     deadline_.stop();
     loadingQuestion_.stop();
@@ -117,44 +115,54 @@ void TWebBrowser::Enter(Phase phase) {
     }
 }
 
-// Phases that wait only for the renderer's answer end with the watch's two
-// questions.
 int TWebBrowser::DeadlineOf(Phase phase) const {
-    switch (phase) {
-    case Phase::Loading:
+    switch (RuleOf(phase).deadline) {
+    case PhaseDeadline::PageTimeLimit:
         return pageTimeLimitMs_;
-    case Phase::Settling:
+    case PhaseDeadline::SettleLimit:
         return SettleLimitMs;
-    case Phase::Drawing:
+    case PhaseDeadline::DrawingLimit:
         return SettleWait::DrawingLimitMs;
-    case Phase::EndingRenderer:
+    case PhaseDeadline::EndReportLimit:
         return EndReportLimitMs;
-    case Phase::Finished:
-    case Phase::AskingRenderer:
-    case Phase::Judging:
+    case PhaseDeadline::None:
         break;
     }
     return 0;
 }
 
 void TWebBrowser::DeadlinePassed() {
-    qCDebug(browserSteps) << "deadline of" << NameOf(int(phase_));
-    switch (phase_) {
-    case Phase::Loading:
+    qCDebug(browserSteps) << "deadline of" << NameOf(phase_);
+    switch (RuleOf(phase_).atDeadline) {
+    case AtDeadline::StopLoading:
         StopLoading();
         break;
-    case Phase::Settling:
-    case Phase::Drawing:
-        Report(); // the page as drawn now
+    case AtDeadline::ReportAsDrawn:
+        if (const int left = phase_ == Phase::Settling ? SettleTimeLeft() : 0; left > 0) {
+            deadline_.start(left);
+        } else {
+            Report(); // the page as drawn now
+        }
         break;
-    case Phase::EndingRenderer:
+    case AtDeadline::GoOn:
         RendererEnded();
         break;
-    case Phase::Finished:
-    case Phase::AskingRenderer:
-    case Phase::Judging:
+    case AtDeadline::Nothing:
         break;
     }
+}
+
+// A page still asking for its content (an application loading its scripts
+// behind a loading screen) is still loading: its settle limit counts from its
+// last request for content, within the page's time limit.
+int TWebBrowser::SettleTimeLeft() const {
+    const std::optional<qint64> lastContent = requests_.LastContentStartMs();
+    if (!lastContent) {
+        return 0;
+    }
+    const qint64 settleLeft = *lastContent + SettleLimitMs - QDateTime::currentMSecsSinceEpoch();
+    const qint64 pageLeft = pageTimeLimitMs_ - address_.sinceNavigate.elapsed();
+    return static_cast<int>(std::max<qint64>(0, std::min(settleLeft, pageLeft)));
 }
 
 // --- Navigate: is the renderer of the page shown still answering? -----------
@@ -162,23 +170,22 @@ void TWebBrowser::DeadlinePassed() {
 // A renderer held by a script that never yields would never load the next
 // page of its site: it is ended first, and the page gets a new one.
 void TWebBrowser::Navigate(const QString& address) {
-    requestedAddress_ = address;
     const std::optional<QUrl> url = PageUrlOf(address);
-    target_ = url ? *url : FailurePage(address, FailureReason::NotAPage);
-    retriesLeft_ = RetriesAfterRendererLost;
-    reloadedForNewSize_ = false;
-    pageMoves_ = 0;
-    shownBefore_ = DocumentState{};
+    address_ = ForAddress{};
+    address_.requested = address;
+    address_.target = url ? *url : FailurePage(address, FailureReason::NotAPage);
+    address_.retriesLeft = RetriesAfterRendererLost;
+    address_.sinceNavigate.start();
     const Attempt attempt = url ? Attempt::Address : Attempt::FailurePage;
     NoteShownFailure(url ? std::nullopt : std::optional(FailureReason::NotAPage));
     Enter(Phase::AskingRenderer);
     watch_.Read(phaseRound_.Bind([this, attempt](const DocumentReading& reading) {
         if (reading.state) {
-            shownBefore_ = *reading.state;
-            StartLoading(target_, attempt);
+            address_.shownBefore = *reading.state;
+            StartLoading(address_.target, attempt);
         } else {
             EndRenderer(reading.silentRenderer,
-                        [this, attempt] { StartLoading(target_, attempt); });
+                        [this, attempt] { StartLoading(address_.target, attempt); });
         }
     }));
 }
@@ -190,17 +197,13 @@ void TWebBrowser::Navigate(const QString& address) {
 void TWebBrowser::StartLoading(const QUrl& url, Attempt attempt) {
     qCDebug(browserSteps) << "load" << url.toString().left(80) << int(attempt);
     Enter(Phase::Loading);
-    attempt_ = attempt;
-    loading_ = url;
+    load_ = ForLoad{attempt, url};
     if (attempt != Attempt::FailurePage) {
         // A reason noted by an earlier try does not speak for this one.
         NoteShownFailure(std::nullopt);
     }
-    engineStartedLoading_ = false;
-    viewMovedToAddress_ = false;
-    loadReissued_ = false;
     requests_.Forget();
-    page_->HoldStill(true);
+    page_->RefuseOwnLoads(true);
     loadingQuestion_.start();
     view_->load(url);
 }
@@ -215,21 +218,27 @@ void TWebBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
 
 // A load started while the program's load is under way, or while its page
 // settles, is the page moving itself on (a redirect by script or refresh): it
-// counts for the address, as many times as allowed.
+// counts for the address, as many times as allowed. One the page started
+// just before it was taken, before its own loads were refused, is stopped:
+// the picture is of the page reported.
 void TWebBrowser::LoadStarted() {
-    qCDebug(browserSteps) << "load started in" << NameOf(int(phase_));
+    qCDebug(browserSteps) << "load started in" << NameOf(phase_);
+    if (phase_ == Phase::Finished) {
+        view_->stop();
+        return;
+    }
     if (phase_ == Phase::Settling) {
         Enter(Phase::Loading);
-        engineStartedLoading_ = true;
+        load_.engineStarted = true;
         loadingQuestion_.start();
-        ++pageMoves_;
+        ++address_.pageMoves;
     } else if (phase_ != Phase::Loading) {
         return;
-    } else if (engineStartedLoading_) {
-        ++pageMoves_;
+    } else if (load_.engineStarted) {
+        ++address_.pageMoves;
     }
-    engineStartedLoading_ = true;
-    page_->HoldStill(pageMoves_ >= PageMovesAllowed);
+    load_.engineStarted = true;
+    page_->RefuseOwnLoads(address_.pageMoves >= PageMovesAllowed);
     Queue([this] { ReportProgress(0, 100); });
 }
 
@@ -260,24 +269,23 @@ void TWebBrowser::LoadEnded(const QWebEngineLoadingInfo& info) {
 }
 
 // A new address within the document shown (a new fragment) loads nothing:
-// the engine only moves the view to the address. The page's own script moves
-// the view too; only a move the document counts as the program's is the
-// program's navigation.
+// the engine only moves the view to the address. The page's own script may
+// move the view too, but only a move to the very fragment asked for, before
+// the engine has begun any load, is the program's navigation.
 void TWebBrowser::UrlChanged() {
     qCDebug(browserSteps) << "url changed to" << view_->url().toString().left(80) << "in"
-                          << NameOf(int(phase_));
-    if (phase_ != Phase::Loading || engineStartedLoading_ || !IsViewAtLoadingFragment()) {
+                          << NameOf(phase_);
+    if (phase_ != Phase::Loading || load_.engineStarted || !IsViewAtLoadingFragment()) {
         return;
     }
-    viewMovedToAddress_ = true;
+    load_.viewMovedToAddress = true;
     loadingQuestion_.stop();
-    AskLoadingRenderer();
+    Queue([this] { DocumentShown(); });
 }
 
-// The renderer is asked now and then while the page loads, and when the view
-// has moved to the fragment asked for, whether the document counts the move
-// as the program's. On rare occasions the engine drops a new fragment of the
-// page shown: neither a load nor a move of the view follows, and the load is
+// The renderer is asked now and then while the page loads whether it still
+// answers. On rare occasions the engine drops a new fragment of the page
+// shown: neither a load nor a move of the view follows, and the load is
 // issued once more.
 void TWebBrowser::AskLoadingRenderer() {
     watch_.Read(phaseRound_.Bind([this](const DocumentReading& reading) {
@@ -285,14 +293,10 @@ void TWebBrowser::AskLoadingRenderer() {
             EndSilentAndRetry()(reading);
             return;
         }
-        if (!engineStartedLoading_ && viewMovedToAddress_ && IsShownDocumentNew(*reading.state)) {
-            DocumentShown();
-            return;
-        }
-        if (!engineStartedLoading_ && !viewMovedToAddress_ && !loadReissued_) {
+        if (!load_.engineStarted && !load_.viewMovedToAddress && !load_.reissued) {
             qCDebug(browserSteps) << "load noticed by nobody; issued again";
-            loadReissued_ = true;
-            view_->load(loading_);
+            load_.reissued = true;
+            view_->load(load_.url);
         }
         loadingQuestion_.start();
     }));
@@ -300,7 +304,7 @@ void TWebBrowser::AskLoadingRenderer() {
 
 // The page's time limit has passed: what it has drawn by now is taken.
 void TWebBrowser::StopLoading() {
-    page_->HoldStill(true); // a page reloading itself would start over
+    page_->RefuseOwnLoads(true); // a page reloading itself would start over
     view_->stop();
     Judge(FailureReason::Unreachable, true);
 }
@@ -308,12 +312,12 @@ void TWebBrowser::StopLoading() {
 // The view shows the fragment being loaded: the page shown before may move
 // itself anywhere, but not to the very fragment the program asked for.
 bool TWebBrowser::IsViewAtLoadingFragment() const {
-    return loading_.hasFragment() && view_->url().fragment() == loading_.fragment();
+    return load_.url.hasFragment() && view_->url().fragment() == load_.url.fragment();
 }
 
 bool TWebBrowser::IsShownDocumentNew(const DocumentState& state) const {
-    return state.stamp != shownBefore_.stamp ||
-           (state.stamp && state.ownNavigations > shownBefore_.ownNavigations);
+    return state.stamp != address_.shownBefore.stamp ||
+           (state.stamp && state.ownNavigations > address_.shownBefore.ownNavigations);
 }
 
 // --- Judging: the load ended without saying it showed a document ------------
@@ -324,7 +328,7 @@ void TWebBrowser::Judge(FailureReason ifNoDocument, bool stopped) {
         if (!reading.state) {
             EndSilentAndRetry()(reading);
         } else if (!IsShownDocumentNew(*reading.state) &&
-                   !(stopped && viewMovedToAddress_ && !engineStartedLoading_)) {
+                   !(stopped && load_.viewMovedToAddress && !load_.engineStarted)) {
             // (The view moved to the fragment asked for and no load began:
             // the program's new fragment, even where the document did not
             // count it as the program's, as it now and then does not.)
@@ -347,8 +351,8 @@ void TWebBrowser::Judge(FailureReason ifNoDocument, bool stopped) {
 // own, since the blank page is what the browser shows between runs.
 void TWebBrowser::DocumentShown() {
     qCDebug(browserSteps) << "document shown" << view_->url().toString().left(80);
-    if (attempt_ == Attempt::Address && view_->url() == QUrl(BlankPage) &&
-        target_ != QUrl(BlankPage)) {
+    if (load_.attempt == Attempt::Address && view_->url() == QUrl(BlankPage) &&
+        address_.target != QUrl(BlankPage)) {
         StartLoading(EmptyPage, Attempt::EmptyPage);
         return;
     }
@@ -367,12 +371,12 @@ void TWebBrowser::DocumentShown() {
 // openbox, Weston and mutter); the engine passes the new size on once that
 // document has been committed.
 void TWebBrowser::Settled(const DocumentState& state) {
-    if (!reloadedForNewSize_ && CreatedForAnotherSize(state)) {
+    if (!address_.reloadedForNewSize && CreatedForAnotherSize(state)) {
         qCDebug(browserSteps) << "created for" << *state.createdFor << "now" << *state.viewport
                               << "; loaded again";
-        reloadedForNewSize_ = true;
-        shownBefore_ = state;
-        StartLoading(loading_, attempt_);
+        address_.reloadedForNewSize = true;
+        address_.shownBefore = state;
+        StartLoading(load_.url, load_.attempt);
         return;
     }
     Report();
@@ -382,7 +386,7 @@ void TWebBrowser::Report() {
     qCDebug(browserSteps) << "reported" << view_->url().toString().left(80);
     Enter(Phase::Finished);
     // The page reported is the one taken: it may not move on by itself.
-    page_->HoldStill(true);
+    page_->RefuseOwnLoads(true);
     Queue([this] { ReportProgress(0, 0); });
 }
 
@@ -401,7 +405,7 @@ std::function<void(const DocumentReading&)> TWebBrowser::EndSilentAndRetry() {
 void TWebBrowser::EndRenderer(const std::shared_ptr<RendererHandle>& renderer,
                               std::function<void()> then) {
     qCDebug(browserSteps) << "end renderer" << (renderer ? renderer->Pid() : 0) << "in"
-                          << NameOf(int(phase_));
+                          << NameOf(phase_);
     if (!renderer || !renderer->Held() || !renderer->Kill()) {
         CannotGoOn();
         return;
@@ -411,7 +415,7 @@ void TWebBrowser::EndRenderer(const std::shared_ptr<RendererHandle>& renderer,
 }
 
 void TWebBrowser::RenderProcessTerminated() {
-    qCDebug(browserSteps) << "renderer terminated in" << NameOf(int(phase_));
+    qCDebug(browserSteps) << "renderer terminated in" << NameOf(phase_);
     switch (phase_) {
     case Phase::EndingRenderer:
         // Not from inside the engine's own notification.
@@ -419,7 +423,7 @@ void TWebBrowser::RenderProcessTerminated() {
         break;
     case Phase::AskingRenderer:
         // A question to it would go unanswered: the next load gets a new one.
-        Queue([this] { Navigate(requestedAddress_); });
+        Queue([this] { Navigate(address_.requested); });
         break;
     case Phase::Loading:
     case Phase::Judging:
@@ -442,11 +446,11 @@ void TWebBrowser::RendererEnded() {
 }
 
 void TWebBrowser::Retry() {
-    qCDebug(browserSteps) << "renderer lost; retries left" << retriesLeft_;
-    if (retriesLeft_ > 0) {
-        --retriesLeft_;
-        shownBefore_ = DocumentState{};
-        StartLoading(loading_, attempt_);
+    qCDebug(browserSteps) << "renderer lost; retries left" << address_.retriesLeft;
+    if (address_.retriesLeft > 0) {
+        --address_.retriesLeft;
+        address_.shownBefore = DocumentState{};
+        StartLoading(load_.url, load_.attempt);
         return;
     }
     ShowFailure(FailureReason::NoAnswer);
@@ -454,22 +458,22 @@ void TWebBrowser::Retry() {
 
 void TWebBrowser::ShowFailure(FailureReason reason) {
     qCDebug(browserSteps) << "failure" << int(reason);
-    if (attempt_ == Attempt::FailurePage) {
+    if (load_.attempt == Attempt::FailurePage) {
         Report(); // even the program's own page did not come
         return;
     }
     NoteShownFailure(reason);
-    StartLoading(FailurePage(requestedAddress_, reason), Attempt::FailurePage);
+    StartLoading(FailurePage(address_.requested, reason), Attempt::FailurePage);
 }
 
 void TWebBrowser::CannotGoOn() {
     qCWarning(browserSteps) << "the page's renderer does not answer and cannot be ended";
     Enter(Phase::Finished);
-    page_->HoldStill(true);
+    page_->RefuseOwnLoads(true);
     const QString message =
         QStringLiteral("Tarayıcı yanıt vermiyor: %1 adresindeki sayfa tarayıcıyı kilitledi, "
                        "başka sayfa açılamıyor.")
-            .arg(requestedAddress_);
+            .arg(address_.requested);
     Queue([this, message] { ReportFailure(message); });
 }
 

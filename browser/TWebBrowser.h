@@ -4,9 +4,11 @@
 #include "browser/DocumentWatch.h"
 #include "browser/FailurePage.h"
 #include "browser/LatestOnly.h"
+#include "browser/LoadPhase.h"
 #include "browser/RequestFollower.h"
 #include "browser/SettleWait.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -40,7 +42,9 @@ class TWebBrowser : public QWidget, public BrowserControl {
     Q_OBJECT
 public:
     static constexpr int PageTimeLimitMs = 60000;
-    // A page that keeps changing visibly is taken as it stands after this.
+    // A page that neither settles nor stops asking for its content is taken
+    // as it stands this long after its load or its last request for content,
+    // within its time limit.
     static constexpr int SettleLimitMs = 8000;
     // A renderer may take this long to answer a question.
     static constexpr int RendererAnswerLimitMs = 3000;
@@ -67,57 +71,55 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Where the address asked for stands. Each phase has one deadline,
-    // started on entering it; entering a phase drops whatever the phase
-    // before was waiting for.
-    //
-    // Phase           Deadline               Event                          Leads to
-    // Finished        none                   Navigate                       AskingRenderer
-    // AskingRenderer  two questions, 3 s     an answer                      Loading
-    //                 each                   no answer                      EndingRenderer, Loading
-    // Loading         the page time limit    the engine starts, progresses  Loading (reported)
-    //                                        the load ends with a document  Settling
-    //                                        the load ends without one      Judging
-    //                                        the view moves to the address
-    //                                          (a new fragment)             Settling
-    //                                        no answer (asked every 4 s)    EndingRenderer, Retry
-    //                                        the renderer gone              EndingRenderer, Retry
-    //                                        the deadline                   Judging (stopped)
-    // Judging         two questions          a new document                 Settling, or Drawing
-    //                                                                         once stopped
-    //                                        no new document                Loading the failure
-    //                                        page no answer, renderer gone       EndingRenderer,
-    //                                        Retry
-    // Settling        SettleLimitMs          settled                        Finished, or Loading
-    // once
-    //                                                                         at the view's new
-    //                                                                         size
-    //                                        the page loads anew by itself  Loading
-    //                                        no answer, renderer gone       EndingRenderer, Retry
-    //                                        the deadline                   Finished (as drawn)
-    // Drawing         1.5 s                  drawn, or the deadline         Finished
-    //                                        no answer, renderer gone       EndingRenderer, Retry
-    // EndingRenderer  5 s                    the renderer gone, deadline    the step it was ended
-    // for
-    //
-    // Retry loads the address once more in a new renderer, or, the second
-    // time, the failure page "did not answer". A renderer that cannot be
-    // ended leaves the browser Finished without a page: OnFailure.
-    enum class Phase {
-        Finished,
-        AskingRenderer,
-        Loading,
-        Judging,
-        Settling,
-        Drawing,
-        EndingRenderer
-    };
+    using Phase = LoadPhase;
     // What is being loaded for the address.
     enum class Attempt { Address, EmptyPage, FailurePage };
+
+    // What the engine does, as the adapter relies on it (measured on Qt
+    // WebEngine 6.4.2, Debian 12, and 6.8.2, Debian 13):
+    // - Its signals and script answers come from inside its own callbacks: a
+    //   load or a report from there would re-enter it, so every step that
+    //   follows one goes through the event queue.
+    // - A new fragment of the document shown loads nothing: the engine only
+    //   moves the view, and says so by urlChanged, which comes only when the
+    //   address shown changes. The same address with the same fragment again
+    //   brings neither.
+    // - loadingChanged says where a load started and how it ended, and
+    //   whether what it committed is the engine's own error page; a load
+    //   stopped or dropped may have committed a document before, which only
+    //   the document's stamp tells.
+    // - A renderer held by a script that never yields answers no script,
+    //   and its page loads nothing; the renderer's process can be ended from
+    //   outside, after which renderProcessTerminated comes within
+    //   milliseconds and the next load gets a new renderer.
+    // - Every request a page makes passes the request interceptor as it
+    //   starts, a socket's and an event stream's too; what ends it is seen
+    //   only by the document.
+
+    // For the address asked for, from Navigate on.
+    struct ForAddress {
+        QString requested;
+        QUrl target;         // what the address loads
+        int retriesLeft = 0; // loads in a new renderer after one was lost
+        bool reloadedForNewSize = false;
+        int pageMoves = 0;         // loads the page started by itself
+        DocumentState shownBefore; // the document shown when the program's load began
+        QElapsedTimer sinceNavigate;
+    };
+    // For the load under way, from the program's load on.
+    struct ForLoad {
+        Attempt attempt = Attempt::Address;
+        QUrl url;
+        bool engineStarted = false;      // the engine said it began a load
+        bool viewMovedToAddress = false; // without a load: a new fragment
+        bool reissued = false;
+    };
 
     void Enter(Phase phase);
     int DeadlineOf(Phase phase) const;
     void DeadlinePassed();
+    // How much longer a page still asking for its content may settle.
+    int SettleTimeLeft() const;
 
     // Engine events.
     void LoadingChanged(const QWebEngineLoadingInfo& info);
@@ -161,19 +163,6 @@ private:
     Phase phase_ = Phase::Finished;
     int pageTimeLimitMs_ = PageTimeLimitMs;
     std::function<void()> afterEnding_;
-
-    // For the address asked for.
-    QString requestedAddress_;
-    QUrl target_;         // what the address loads
-    int retriesLeft_ = 0; // loads in a new renderer after one was lost
-    bool reloadedForNewSize_ = false;
-    int pageMoves_ = 0;         // loads the page started by itself
-    DocumentState shownBefore_; // the document shown when the program's load began
-
-    // For the load under way.
-    Attempt attempt_ = Attempt::Address;
-    QUrl loading_;
-    bool engineStartedLoading_ = false;
-    bool viewMovedToAddress_ = false; // without a load: a new fragment
-    bool loadReissued_ = false;
+    ForAddress address_;
+    ForLoad load_;
 };

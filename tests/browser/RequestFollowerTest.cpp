@@ -18,6 +18,7 @@ struct FollowerCase {
 
 const QString A = QStringLiteral("http://site.test/a.json");
 const QString B = QStringLiteral("http://site.test/b.png");
+const QString W = QStringLiteral("ws://site.test/panels");
 
 const FollowerCase Cases[] = {
     {"NothingStarted", [](RequestFollower&) {}, 100, false},
@@ -25,7 +26,7 @@ const FollowerCase Cases[] = {
     {"DataSeenToEnd",
      [](RequestFollower& f) {
          f.Started(A, Kind::Data, 0);
-         f.Finished({A});
+         f.Finished({A}, 20);
      },
      100, false},
     // Of two calls to one address, the first to end leaves the second.
@@ -33,7 +34,7 @@ const FollowerCase Cases[] = {
      [](RequestFollower& f) {
          f.Started(A, Kind::Data, 0);
          f.Started(A, Kind::Data, 10);
-         f.Finished({A});
+         f.Finished({A}, 20);
      },
      100, true},
     // A font started twice and recorded once (the second from the cache).
@@ -41,14 +42,14 @@ const FollowerCase Cases[] = {
      [](RequestFollower& f) {
          f.Started(B, Kind::Content, 0);
          f.Started(B, Kind::Content, 10);
-         f.Finished({B});
+         f.Finished({B}, 20);
      },
      100, false},
     {"ParallelCallsBothEnded",
      [](RequestFollower& f) {
          f.Started(A, Kind::Data, 0);
          f.Started(A, Kind::Data, 10);
-         f.Finished({A, A});
+         f.Finished({A, A}, 20);
      },
      100, false},
     // A long poll, an event stream, an aborted fetch, a worker's request:
@@ -122,7 +123,7 @@ const FollowerCase Cases[] = {
          f.Started(B, Kind::Content, RequestFollower::DataWaitMs + 100); // A given up
          f.DocumentCreatedAt(RequestFollower::DataWaitMs + 200);
          f.Started(A, Kind::Data, RequestFollower::DataWaitMs + 300);
-         f.Finished({B});
+         f.Finished({B}, RequestFollower::DataWaitMs + 350);
      },
      RequestFollower::DataWaitMs + 400, true},
     {"NewDocumentsRequestsKept",
@@ -141,16 +142,52 @@ const FollowerCase Cases[] = {
     {"FragmentIgnored",
      [](RequestFollower& f) {
          f.Started(A + "#part", Kind::Data, 0);
-         f.Finished({A});
+         f.Finished({A}, 20);
      },
      10, false},
     // An end recorded for an address never seen to start ends nothing else.
     {"UnknownEndEndsNothing",
      [](RequestFollower& f) {
          f.Started(A, Kind::Data, 0);
-         f.Finished({B});
+         f.Finished({B}, 20);
      },
      10, true},
+    // A socket the page opens is data until its first message, which the
+    // document records as the socket's end; a socket listed again by a later
+    // reading is the same socket.
+    {"SocketAwaitingItsFirstMessage",
+     [](RequestFollower& f) {
+         f.DocumentLoaded(0);
+         f.SocketsOpened({W}, 100);
+     },
+     3000, true},
+    {"SocketAnswered",
+     [](RequestFollower& f) {
+         f.SocketsOpened({W}, 100);
+         f.Finished({W}, 400);
+         f.SocketsOpened({W}, 450);
+     },
+     500, false},
+    // What a frame of another origin asks for once the page has loaded (an
+    // advertisement swapping its picture) holds the page briefly.
+    {"ForeignFramesPictureSoonAfterTheLoad",
+     [](RequestFollower& f) {
+         f.DocumentLoaded(0);
+         f.Started(B, Kind::Content, QUrl("http://ads.test"), QUrl("http://site.test/"), 500);
+     },
+     500 + RequestFollower::LateDataWaitMs, false},
+    {"ForeignFramesPictureLaterNeverHolds",
+     [](RequestFollower& f) {
+         f.DocumentLoaded(0);
+         f.Started(B, Kind::Content, QUrl("http://ads.test"), QUrl("http://site.test/"), 3000);
+     },
+     3001, false},
+    {"OwnPictureAfterTheLoad",
+     [](RequestFollower& f) {
+         f.DocumentLoaded(0);
+         f.Started(B, Kind::Content, QUrl("http://site.test"), QUrl("http://site.test/"), 500);
+     },
+     500 + RequestFollower::LateDataWaitMs, true},
 };
 
 class Follower : public ::testing::TestWithParam<FollowerCase> {};
@@ -163,5 +200,35 @@ TEST_P(Follower, HoldsThePageWhileARequestItWaitsForIsUnderWay) {
 
 INSTANTIATE_TEST_SUITE_P(Events, Follower, ::testing::ValuesIn(Cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The page's last request for what it is drawn from: a page that asks for
+// nothing more while it changes only moves.
+TEST(Follower, ActivityIsTheLastStartOrEndOfContentOrData) {
+    RequestFollower follower;
+    EXPECT_FALSE(follower.LastActivityMs());
+    follower.Started(A, Kind::Data, 100);
+    follower.Started(B, Kind::Content, 200);
+    follower.Finished({A}, 900);
+    EXPECT_EQ(follower.LastActivityMs(), 900);
+    EXPECT_EQ(follower.LastContentStartMs(), 200);
+    follower.DocumentLoaded(1000);
+    follower.Started(A, Kind::Ignored, 1100);
+    follower.Started(B, Kind::Content, QUrl("http://ads.test"), QUrl("http://site.test/"), 1200);
+    follower.Finished({QStringLiteral("http://site.test/unknown.png")}, 1300);
+    EXPECT_EQ(follower.LastActivityMs(), 900);
+}
+
+// Unfinished: anything without a recorded end, given up on or not.
+TEST(Follower, AGivenUpRequestIsStillUnfinished) {
+    RequestFollower follower;
+    follower.DocumentLoaded(0);
+    follower.Started(A, Kind::Data, 100);
+    EXPECT_FALSE(follower.AnyHolding(100 + RequestFollower::DataWaitMs));
+    EXPECT_TRUE(follower.AnyUnfinished());
+    follower.Finished({A}, 5000);
+    EXPECT_FALSE(follower.AnyUnfinished());
+    follower.StreamsOpened({QStringLiteral("http://site.test/events")});
+    EXPECT_TRUE(follower.AnyUnfinished());
+}
 
 } // namespace

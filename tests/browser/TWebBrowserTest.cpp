@@ -30,8 +30,6 @@ constexpr int TestPageTimeLimitMs = 10000;
 constexpr int FinishDeadlineMs = TestPageTimeLimitMs + 3000 + 8000 + 14000;
 // For the cases that wait longer than that within the limit.
 constexpr int LongTestPageTimeLimitMs = 15000;
-// A page that never stops moving is taken this long after it has loaded.
-constexpr qint64 SettleLimitMs = 8000;
 // Room for a loaded machine beyond what a case is expected to take.
 constexpr qint64 Margin = 3000;
 // The renderer's time to answer a question in these tests; the program's is
@@ -50,6 +48,9 @@ constexpr qint64 PatternAfterLoadMs = 2000;
 // Data the page asked for as it loaded is waited for this long at most (a
 // long poll, a worker's request whose end the page never records).
 constexpr qint64 DataWaitMs = 4000;
+// A page that only moves is taken at a still moment within two seconds of
+// its last request, plus room for a loaded machine.
+constexpr qint64 MovingAfterLoadMs = 2000 + 1000;
 
 const QString Unloadable = QStringLiteral("Adres açılamadı");
 const QString NotAPage = QStringLiteral("bir web sayfası değil");
@@ -211,6 +212,62 @@ void NeverAnswered(TestHttpServer& server, const QString& path) {
     TestHttpServer::Route silent;
     silent.answering = TestHttpServer::Answering::Never;
     server.Serve(path, silent);
+}
+
+// A blank page (nothing but its background) that opens a socket at its load
+// and draws a panel for every message but "hello".
+std::function<QStringList(TestHttpServer&)>
+BuiltOverASocket(const QList<TestHttpServer::Message>& messages) {
+    return [messages](TestHttpServer& server) {
+        TestHttpServer::Route socket;
+        socket.answering = TestHttpServer::Answering::Socket;
+        socket.messages = messages;
+        server.Serve("/panels", socket);
+        server.ServeHtml("/console",
+                         "<html><body><div id=panels></div><script>"
+                         "addEventListener('load', () => {"
+                         "const socket = new WebSocket('ws://127.0.0.1:" +
+                             QByteArray::number(server.Port()) +
+                             "/panels');"
+                             "socket.onmessage = e => { if (e.data === 'hello') return;"
+                             "const panel = document.createElement('div');"
+                             "panel.style.cssText = 'height:80px;background:#0a0';"
+                             "panel.textContent = e.data; panels.appendChild(panel); } })"
+                             "</script></body></html>");
+        return QStringList{server.Url("/console")};
+    };
+}
+
+QList<TestHttpServer::Message> Panels(int firstAfterMs) {
+    return {{firstAfterMs, "panel 1"},
+            {firstAfterMs + 150, "panel 2"},
+            {firstAfterMs + 300, "panel 3"}};
+}
+
+// A loading screen with a moving bar while the page loads its application,
+// script after script, each `delayMs` in coming, then draws it.
+std::function<QStringList(TestHttpServer&)> LoadingScreen(int scripts, int delayMs) {
+    return [scripts, delayMs](TestHttpServer& server) {
+        for (int i = 0; i < scripts; ++i) {
+            TestHttpServer::Route part = Answer(200, "text/javascript", "window.parts++;");
+            part.delayMs = delayMs;
+            server.Serve(QStringLiteral("/part%1.js").arg(i), part);
+        }
+        server.ServeHtml(
+            "/app",
+            "<html><body><div id=bar style='height:24px;background:#08f;width:0'></div>"
+            "Yükleniyor...<script>window.parts = 0; let w = 0;"
+            "const tick = setInterval(() => { bar.style.width = (w = (w + 7) % 100) + '%' }, "
+            "100); addEventListener('load', () => { const next = () => {"
+            "if (window.parts === " +
+                QByteArray::number(scripts) +
+                ") { clearInterval(tick);"
+                "document.body.innerHTML = '<h1>the application</h1>'; return; }"
+                "const s = document.createElement('script');"
+                "s.src = '/part' + window.parts + '.js'; s.onload = next;"
+                "document.head.appendChild(s); }; next(); })</script></body></html>");
+        return QStringList{server.Url("/app")};
+    };
 }
 
 const LoadCase LoadCases[] = {
@@ -437,6 +494,8 @@ const LoadCase LoadCases[] = {
     // long poll): the page is taken as it stands, once.
     {"DataHeldOpenLongerThanTheWait", DrawnAfterLoad(6000), Same, "Searching", 0,
      PatternAfterLoadMs + DataWaitMs, 0, DataWaitMs + PatternAfterLoadMs + Margin},
+    // A page that keeps moving and asks for nothing more is taken soon,
+    // without waiting for a moment of stillness that never comes.
     {"PageThatNeverStopsMoving",
      [](TestHttpServer& server) {
          server.ServeHtml("/moving", "<html><body>moving<div id=t></div><script>let n = 0;"
@@ -444,8 +503,62 @@ const LoadCase LoadCases[] = {
                                      "</script></body></html>");
          return QStringList{server.Url("/moving")};
      },
-     Same, "moving", SettleLimitMs, SettleLimitMs + Margin, LongTestPageTimeLimitMs,
-     SettleLimitMs + 2 * Margin},
+     Same, "moving", 0, MovingAfterLoadMs},
+    // Moving pages whose first picture is final: a carousel sliding to its
+    // next slide every 800 ms (0.6 s of it sliding), a frame of another origin
+    // swapping its picture every second beside a ticker.
+    {"Carousel",
+     [](TestHttpServer& server) {
+         server.ServeHtml(
+             "/carousel",
+             "<html><body><style>#c { position:relative; height:300px; overflow:hidden }"
+             ".s { position:absolute; inset:0; transition:transform 0.6s }</style><div id=c>"
+             "<div class=s style='background:#c00'>slide one</div>"
+             "<div class=s style='background:#00c;transform:translateX(100%)'>slide two</div>"
+             "</div><script>let at = 0; addEventListener('load', () => setInterval(() => {"
+             "const slides = document.querySelectorAll('.s'); at = 1 - at;"
+             "slides[at].style.transform = 'translateX(0)';"
+             "slides[1 - at].style.transform = 'translateX(-100%)';"
+             "setTimeout(() => { slides[1 - at].style.transition = 'none';"
+             "slides[1 - at].style.transform = 'translateX(100%)';"
+             "requestAnimationFrame(() => { slides[1 - at].style.transition = ''; }); }, 650);"
+             "}, 800))</script></body></html>");
+         return QStringList{server.Url("/carousel")};
+     },
+     Same, "slide one", 0, MovingAfterLoadMs},
+    {"FrameSwappingItsPicture",
+     [](TestHttpServer& server) {
+         for (int i = 0; i < 20; ++i) {
+             server.Serve(
+                 QStringLiteral("/ad%1.svg").arg(i),
+                 Answer(200, "image/svg+xml",
+                        "<svg xmlns='http://www.w3.org/2000/svg' width='300' "
+                        "height='100'><rect width='300' height='100' fill='#fc0'/></svg>"));
+         }
+         server.ServeHtml("/ad",
+                          "<html><body><img id=ad src='/ad0.svg'><script>let n = 0;"
+                          "setInterval(() => { ad.src = '/ad' + (++n % 20) + '.svg'; }, 1000)"
+                          "</script></body></html>");
+         server.ServeHtml("/news", "<html><body>the news<iframe src='http://localhost:" +
+                                       QByteArray::number(server.Port()) +
+                                       "/ad' width=320 height=120></iframe>"
+                                       "<p id=ticker style='font-size:12px'>0</p><script>let t = 0;"
+                                       "setInterval(() => { ticker.textContent = ++t; }, 400)"
+                                       "</script></body></html>");
+         return QStringList{server.Url("/news")};
+     },
+     Same, "the news", 0, MovingAfterLoadMs},
+    // An application loading itself behind a moving loading screen for
+    // longer than the settle limit is still loading.
+    {"LoadingScreen", LoadingScreen(10, 900), Same, "the application", 9000, 0,
+     LongTestPageTimeLimitMs, 9000 + PatternAfterLoadMs + Margin},
+    // A page built from a socket's messages: the socket is waited for as
+    // data, and a page still blank while its socket is open is not yet built.
+    {"BuiltOverASocket", BuiltOverASocket(Panels(1200)), Same, "panel 3", 1500,
+     1500 + PatternAfterLoadMs},
+    {"BlankWhileItsSocketIsOpen",
+     BuiltOverASocket(QList<TestHttpServer::Message>{{100, "hello"}} + Panels(1500)), Same,
+     "panel 3", 1800, 1800 + PatternAfterLoadMs},
     {"StaticPage",
      [](TestHttpServer& server) {
          server.ServeHtml("/static", "<html><body style='background:#0ff'>still<img "

@@ -1,5 +1,6 @@
 #include "TestHttpServer.h"
 
+#include <QCryptographicHash>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -37,12 +38,15 @@ QString TestHttpServer::Url(const QString& path) const {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(Port()).arg(path);
 }
 
+// Answers once the request's head is in.
 void TestHttpServer::Answer(QTcpSocket* socket) {
-    if (socket->property("answered").toBool() || !socket->canReadLine()) {
+    if (socket->property("answered").toBool() ||
+        !socket->peek(socket->bytesAvailable()).contains("\r\n\r\n")) {
         return;
     }
     socket->setProperty("answered", true);
-    const QList<QByteArray> requestLine = socket->readLine().trimmed().split(' ');
+    const QByteArray request = socket->readAll();
+    const QList<QByteArray> requestLine = request.left(request.indexOf('\r')).split(' ');
     const QString path = requestLine.size() >= 2 ? QString::fromUtf8(requestLine[1]) : QString();
     hits_[path] += 1;
 
@@ -54,6 +58,10 @@ void TestHttpServer::Answer(QTcpSocket* socket) {
         route.body = "<html><body style='background:#fff'><h1>404 Not Found</h1></body></html>";
     }
     if (route.answering == Answering::Never) {
+        return;
+    }
+    if (route.answering == Answering::Socket) {
+        OpenSocket(socket, request, route);
         return;
     }
     QByteArray head = StatusLine(route.status) + "Content-Type: " + route.contentType +
@@ -77,4 +85,33 @@ void TestHttpServer::Trickle(QTcpSocket* socket, const QByteArray& body) {
     auto* timer = new QTimer(socket);
     connect(timer, &QTimer::timeout, socket, [socket] { socket->write(" "); });
     timer->start(TrickleIntervalMs);
+}
+
+// The handshake of RFC 6455, then each message as one unmasked text frame.
+void TestHttpServer::OpenSocket(QTcpSocket* socket, const QByteArray& request, const Route& route) {
+    QByteArray key;
+    for (const QByteArray& line : request.split('\n')) {
+        if (line.toLower().startsWith("sec-websocket-key:")) {
+            key = line.mid(line.indexOf(':') + 1).trimmed();
+        }
+    }
+    const QByteArray accept = QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11",
+                                                       QCryptographicHash::Sha1)
+                                  .toBase64();
+    socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+                  "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
+                  accept + "\r\n\r\n");
+    for (const Message& message : route.messages) {
+        QTimer::singleShot(message.afterMs, socket, [socket, text = message.text] {
+            QByteArray frame(1, char(0x81));
+            if (text.size() < 126) {
+                frame.append(char(text.size()));
+            } else {
+                frame.append(char(126))
+                    .append(char(text.size() >> 8))
+                    .append(char(text.size() & 0xff));
+            }
+            socket->write(frame + text);
+        });
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
@@ -9,7 +10,8 @@
 // A small HTTP/1.0 server on 127.0.0.1 for the engine tests. Each path answers
 // with a fixed status, content type, headers and body, optionally after a
 // delay, or in the ways real servers misbehave: a body that never ends, or
-// no answer at all.
+// no answer at all; or as a socket (WebSocket) that sends text messages on a
+// schedule and stays open.
 class TestHttpServer : public QObject {
     Q_OBJECT
 public:
@@ -17,6 +19,12 @@ public:
         Whole,   // the whole answer at once, with its length
         Endless, // headers without a length, then a byte of body now and then, for ever
         Never,   // the connection is accepted and nothing is ever sent
+        Socket,  // the socket handshake, then `messages`, and the socket kept open
+    };
+
+    struct Message {
+        int afterMs; // from the handshake
+        QByteArray text;
     };
 
     struct Route {
@@ -26,6 +34,7 @@ public:
         int delayMs = 0;
         QByteArray extraHeaders; // whole lines, each ending in "\r\n"
         Answering answering = Answering::Whole;
+        QList<Message> messages; // for a socket
     };
 
     explicit TestHttpServer(QObject* parent = nullptr);
@@ -41,6 +50,7 @@ public:
 private:
     void Answer(QTcpSocket* socket);
     static void Trickle(QTcpSocket* socket, const QByteArray& body);
+    static void OpenSocket(QTcpSocket* socket, const QByteArray& request, const Route& route);
 
     QTcpServer server_;
     QHash<QString, Route> routes_;

@@ -1,0 +1,132 @@
+// Watches a page's document for Sayfoto, from a script world of the
+// program's own: the page's scripts can neither see nor change what it notes.
+// Installed before the page's own scripts run, in the page and its frames.
+//
+// A change counts once the parts of the window changed within the last half
+// second add up to a visible share of it: a ticker or a clock does not show
+// at thumbnail size, new content does. The head counts only through style
+// sheets (a title ticker or a script inserted for data changes nothing one
+// sees); nodes added out of sight count for nothing. The arrival of anything
+// the page is drawn from counts whole; data a script asked for counts only
+// through what the script does with it.
+(() => {
+  // In a frame of the page's own origin, the frame's finished requests go to
+  // the page's watch; a frame of another origin cannot reach it.
+  if (window.top !== window) {
+    let top = null;
+    try { top = window.top.sayfotoWatch; } catch (e) {}
+    if (top) {
+      new PerformanceObserver(list => {
+        for (const entry of list.getEntries()) top.finished.push(entry.name);
+      }).observe({ type: 'resource', buffered: true });
+    }
+    return;
+  }
+  if (window.sayfotoWatch) return;
+  const watch = { stamp: Math.random(), ownNavigations: 0, lastChange: performance.now(),
+                  finished: [], createdFor: [innerWidth, innerHeight],
+                  createdAt: performance.now(), recent: [], streams: [], sockets: [] };
+  window.sayfotoWatch = watch;
+  const VisibleShare = 0.01, WindowMs = 500, MostMeasured = 32;
+  const changed = () => { watch.lastChange = performance.now(); };
+
+  const visibleArea = rect => {
+    const w = Math.min(rect.right, innerWidth) - Math.max(rect.left, 0);
+    const h = Math.min(rect.bottom, innerHeight) - Math.max(rect.top, 0);
+    return w > 0 && h > 0 ? w * h : 0;
+  };
+  const areaOf = node => {
+    if (node.nodeType === Node.ELEMENT_NODE) return visibleArea(node.getBoundingClientRect());
+    if (node.nodeType !== Node.TEXT_NODE) return 0;
+    const range = document.createRange();
+    range.selectNodeContents(node);
+    return visibleArea(range.getBoundingClientRect());
+  };
+  const isSheet = node => node.nodeName === 'STYLE' ||
+      (node.nodeName === 'LINK' && /stylesheet/i.test(node.rel || ''));
+  const whole = () => innerWidth * innerHeight;
+
+  // The share of the window one record changed. An element hidden by the
+  // change leaves at most its parent's area changed; nodes added count by
+  // their own area, so an empty holder added out of sight counts nothing;
+  // what was taken away from the body itself is not known by size.
+  const changedArea = record => {
+    const node = record.target;
+    if (!document.body || node === document.documentElement ||
+        (node === document.body && record.type === 'attributes')) {
+      return whole();
+    }
+    if (!document.body.contains(node)) {
+      const sheets = [...record.addedNodes, ...record.removedNodes].some(isSheet);
+      const inSheet = isSheet(node) || (node.parentNode && isSheet(node.parentNode));
+      return document.head && document.head.contains(node) && (sheets || inSheet) ? whole() : 0;
+    }
+    if (record.type === 'childList') {
+      let area = 0;
+      for (const added of record.addedNodes) area += areaOf(added);
+      if (record.removedNodes.length > 0) {
+        area += node === document.body ? whole() : areaOf(node);
+      }
+      return area;
+    }
+    const element = node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement;
+    return areaOf(element) || (element.parentElement ? areaOf(element.parentElement) : 0);
+  };
+
+  new MutationObserver(records => {
+    if (records.length > MostMeasured) { changed(); return; }
+    let area = 0;
+    for (const record of records) area += changedArea(record);
+    const now = performance.now();
+    watch.recent = watch.recent.filter(c => now - c.at < WindowMs);
+    watch.recent.push({ at: now, area });
+    const total = watch.recent.reduce((sum, c) => sum + c.area, 0);
+    if (total >= VisibleShare * whole()) changed();
+  }).observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+
+  const dataKinds = new Set(['fetch', 'xmlhttprequest', 'beacon', 'other']);
+  new PerformanceObserver(list => {
+    for (const entry of list.getEntries()) {
+      watch.finished.push(entry.name);
+      if (!dataKinds.has(entry.initiatorType)) changed();
+    }
+  }).observe({ type: 'resource', buffered: true });
+
+  // What the page's own world tells of its connections (see its notes).
+  const note = (name, into) => document.addEventListener(name, event => {
+    if (typeof event.detail === 'string') into.push(event.detail);
+  }, true);
+  note('sayfoto-event-stream', watch.streams);
+  note('sayfoto-socket', watch.sockets);
+  note('sayfoto-socket-answered', watch.finished);
+
+  // The program's navigations count as the user's; the page's own as not.
+  if (window.navigation) {
+    navigation.addEventListener('navigate', event => {
+      if (event.userInitiated) watch.ownNavigations++;
+    });
+  }
+
+  // Whether the page shows nothing but its background: no text, no picture,
+  // no control, no frame, no coloured box in sight.
+  const Replaced = 'img,svg,canvas,video,iframe,object,embed,input,textarea,select,button';
+  const MostBoxes = 400;
+  watch.isBlank = () => {
+    if (!document.body) return true;
+    const texts = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let text = texts.nextNode(); text; text = texts.nextNode()) {
+      if (text.data.trim() && areaOf(text) > 0) return false;
+    }
+    for (const element of document.body.querySelectorAll(Replaced)) {
+      if (areaOf(element) > 0) return false;
+    }
+    const boxes = document.body.getElementsByTagName('*');
+    for (let i = 0; i < boxes.length && i < MostBoxes; i++) {
+      const style = getComputedStyle(boxes[i]);
+      const coloured = style.backgroundImage !== 'none' ||
+          !/^(transparent|rgba\(.*, 0\))$/.test(style.backgroundColor);
+      if (coloured && areaOf(boxes[i]) > 0) return false;
+    }
+    return true;
+  };
+})();

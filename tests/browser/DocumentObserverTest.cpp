@@ -1,0 +1,132 @@
+// The program's observer in the page, on fixture pages in the real engine:
+// which changes count as a visible change, and which page is blank.
+#include "browser/DocumentWatch.h"
+#include "browser/RequestFollower.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Long enough for a change made every 100 ms to have been seen many times.
+constexpr int WatchedMs = 1500;
+
+struct ChangeCase {
+    const char* name;
+    QByteArray body;   // the page's body, shown at once
+    QByteArray change; // a script run every 100 ms from the load on
+    bool counts;       // whether the change counts as a visible one
+};
+
+const ChangeCase ChangeCases[] = {
+    {"TitleTicker", "<p>page</p>", "document.title = 'tick ' + Date.now()", false},
+    {"DataScriptInTheHead", "<p>page</p>",
+     "const s = document.createElement('script'); s.src = 'data:text/javascript,0';"
+     "document.head.appendChild(s)",
+     false},
+    {"HiddenHolderAddedToTheBody", "<p>page</p>",
+     "const d = document.createElement('div'); d.style.display = 'none';"
+     "d.textContent = 'hidden'; document.body.appendChild(d)",
+     false},
+    {"ToastOutOfSight", "<p>page</p>",
+     "const d = document.createElement('div'); d.textContent = 'toast';"
+     "d.style.cssText = 'position:fixed;left:-9999px;top:0;width:300px;height:80px';"
+     "document.body.appendChild(d)",
+     false},
+    {"SmallTicker", "<p>page <span id=t>0</span></p>", "t.textContent = Date.now() % 10", false},
+    {"StyleSheetInTheHead", "<p>page</p>",
+     "const s = document.createElement('style');"
+     "s.textContent = 'body { background: #' + (Date.now() % 2 ? 'f00' : '00f') + ' }';"
+     "document.head.appendChild(s)",
+     true},
+    {"ContentAddedInSight", "<div id=list></div>",
+     "const p = document.createElement('p'); p.textContent = 'row ' + Date.now();"
+     "p.style.cssText = 'height:60px;background:#8c8'; list.prepend(p)",
+     true},
+    {"BodyClassChanged", "<style>.dark { background: #000 }</style><p>page</p>",
+     "document.body.classList.toggle('dark')", true},
+};
+
+struct BlankCase {
+    const char* name;
+    QByteArray body;
+    bool blank;
+};
+
+const BlankCase BlankCases[] = {
+    {"Empty", "", true},
+    {"OnlyABackground", "<style>body { background: #eef }</style><div></div>", true},
+    {"HiddenText", "<div style='display:none'>hidden</div>", true},
+    {"Text", "<p>text</p>", false},
+    {"ColouredBox", "<div style='height:40px;background:#0a0'></div>", false},
+    {"Picture", "<svg width=40 height=40><rect width=40 height=40 /></svg>", false},
+};
+
+class ObservedPage : public ::testing::Test {
+protected:
+    ObservedPage() : page(&profile), watch(page, requests, 3000) {
+        view.setPage(&page);
+        view.resize(640, 480);
+        view.show();
+    }
+
+    // Loads a page of `body` running `change` every 100 ms, and reads it
+    // once it has been watched for a while.
+    DocumentState Watched(const QByteArray& body, const QByteArray& change = {}) {
+        const QByteArray script =
+            change.isEmpty() ? QByteArray()
+                             : "<script>addEventListener('load', () => setInterval(() => {" +
+                                   change + "}, 100))</script>";
+        server.ServeHtml("/page", "<html><head></head><body>" + body + script + "</body></html>");
+        bool loaded = false;
+        QObject::connect(&page, &QWebEnginePage::loadFinished, [&] { loaded = true; });
+        page.load(QUrl(server.Url("/page")));
+        EXPECT_TRUE(WaitUntil([&] { return loaded; }, 20000));
+        QTest::qWait(WatchedMs);
+        std::optional<DocumentState> state;
+        watch.Read([&](const DocumentReading& reading) { state = reading.state; }, true);
+        EXPECT_TRUE(WaitUntil([&] { return state.has_value(); }, 10000));
+        return state.value_or(DocumentState{});
+    }
+
+    TestHttpServer server;
+    QWebEngineProfile profile;
+    QWebEnginePage page;
+    RequestFollower requests;
+    DocumentWatch watch;
+    QWebEngineView view; // the page is laid out in a window of its own size
+};
+
+class VisibleChange : public ObservedPage, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(VisibleChange, CountsOnlyWhatShowsInTheWindow) {
+    const DocumentState state = Watched(GetParam().body, GetParam().change);
+    ASSERT_TRUE(state.quietMs);
+    // Counted, a change every 100 ms leaves the page never quiet for long;
+    // not counted, the page has been quiet since it was drawn.
+    if (GetParam().counts) {
+        EXPECT_LT(*state.quietMs, 500);
+    } else {
+        EXPECT_GT(*state.quietMs, 800);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, VisibleChange, ::testing::ValuesIn(ChangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class Blank : public ObservedPage, public ::testing::WithParamInterface<BlankCase> {};
+
+TEST_P(Blank, IsOnlyAPageShowingNothingButItsBackground) {
+    EXPECT_EQ(Watched(GetParam().body).blank, GetParam().blank);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, Blank, ::testing::ValuesIn(BlankCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
