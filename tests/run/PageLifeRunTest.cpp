@@ -1,7 +1,11 @@
 // Plain pages and pages with a life of their own (open connections, polls,
-// endless animations, small steady changes), through the program's real
-// windows: each is taken promptly, and each thumbnail shows its own page.
+// endless animations, small steady changes), and pages that take their time
+// to be built (slow data, an application loading itself, a socket) or that
+// keep moving, through the program's real windows: each is taken as soon as
+// it is the page a person would see, and each thumbnail shows its own page.
 #include "tests/run/EndToEndFixture.h"
+
+#include <QElapsedTimer>
 
 namespace {
 
@@ -84,6 +88,131 @@ TEST_F(EndToEndRun, PagesWithALifeOfTheirOwnAreTakenWithTheirOwnPictures) {
         const QRgb centre = thumbnail.pixel(thumbnail.width() / 2, thumbnail.height() / 2);
         EXPECT_TRUE(Near(centre, expected[i]))
             << paths[i].toStdString() << ": " << std::hex << centre;
+    }
+}
+
+// How long each address took from the browser being asked for it to its
+// report, read from the browser's state as the run goes.
+class AddressTimes {
+public:
+    explicit AddressTimes(const BrowserControl& browser) : browser_(browser) {
+        clock_.start();
+        poll_.callOnTimeout([this] { Look(); });
+        poll_.start(10);
+    }
+    const QList<qint64>& Times() const { return times_; }
+
+private:
+    void Look() {
+        const bool loading = browser_.ReadyState() != BrowserControl::ReadyStateComplete;
+        if (loading && !loading_) {
+            startedMs_ = clock_.elapsed();
+        } else if (!loading && loading_) {
+            times_ << clock_.elapsed() - startedMs_;
+        }
+        loading_ = loading;
+    }
+
+    const BrowserControl& browser_;
+    QElapsedTimer clock_;
+    QTimer poll_;
+    bool loading_ = false;
+    qint64 startedMs_ = 0;
+    QList<qint64> times_;
+};
+
+struct BuiltPage {
+    const char* path;   // the address, after the server's
+    const char* colour; // the middle of its thumbnail
+    qint64 boundMs;     // from the browser being asked for it to its report
+};
+
+// A plain page is taken within a second; room for a loaded machine and a
+// window manager, and for the first page's reload at the maximised size.
+constexpr qint64 PlainPageMs = 5000;
+
+TEST_F(EndToEndRun, PagesStillBeingBuiltAreWaitedForAndMovingPagesTakenAtOnce) {
+    // The first address has a fragment: the part of the page it names.
+    server.ServeHtml("/long", "<html><body style='margin:0'><div style='height:3000px'>top"
+                              "</div><div id=part style='height:3000px;background:#00ffff'>"
+                              "part</div></body></html>");
+    // Data drawn after 2.5 s.
+    TestHttpServer::Route data;
+    data.contentType = "application/json";
+    data.body = "\"#0000ff\"";
+    data.delayMs = 2500;
+    server.Serve("/colour.json", data);
+    server.ServeHtml("/slow-data",
+                     "<html><body style='margin:0'>Yükleniyor...<script>"
+                     "addEventListener('load', () => fetch('/colour.json').then(r => r.json())"
+                     ".then(c => { document.body.style.background = c; "
+                     "document.body.textContent = 'loaded'; }))</script></body></html>");
+    // Slides of one colour sliding every 800 ms.
+    server.ServeHtml(
+        "/slides",
+        "<html><body style='margin:0'><style>.s { position:fixed; inset:0; background:#ff8000;"
+        "transition:transform 0.6s }</style><div class=s>one</div>"
+        "<div class=s style='transform:translateX(100%)'>two</div><script>let at = 0;"
+        "addEventListener('load', () => setInterval(() => {"
+        "const s = document.querySelectorAll('.s'); at = 1 - at;"
+        "s[at].style.transition = 'none'; s[at].style.transform = 'translateX(100%)';"
+        "requestAnimationFrame(() => requestAnimationFrame(() => {"
+        "s[at].style.transition = ''; s[at].style.transform = 'translateX(0)';"
+        "s[1 - at].style.transform = 'translateX(-100%)'; })); }, 800))</script></body></html>");
+    // An application of 10 scripts of 200 kB, each 500 ms in coming, behind
+    // a moving loading screen.
+    for (int i = 0; i < 10; ++i) {
+        TestHttpServer::Route part;
+        part.contentType = "text/javascript";
+        part.body = "window.parts++; /*" + QByteArray(200 * 1024, 'x') + "*/";
+        part.delayMs = 500;
+        server.Serve(QStringLiteral("/part%1.js").arg(i), part);
+    }
+    server.ServeHtml(
+        "/app", "<html><body style='margin:0'><div id=bar style='height:24px;background:#08f;"
+                "width:0'></div>Yükleniyor...<script>window.parts = 0; let w = 0;"
+                "const tick = setInterval(() => { bar.style.width = (w = (w + 7) % 100) + '%' },"
+                "100); addEventListener('load', () => { const next = () => {"
+                "if (window.parts === 10) { clearInterval(tick); document.body.innerHTML = '';"
+                "document.body.style.background = '#800080'; return; }"
+                "const s = document.createElement('script'); s.src = '/part' + window.parts + "
+                "'.js'; s.onload = next; document.head.appendChild(s); }; next(); })"
+                "</script></body></html>");
+    // A console built from a socket's messages after 1.2 s.
+    TestHttpServer::Route socket;
+    socket.answering = TestHttpServer::Answering::Socket;
+    socket.messages = {{1200, "#008000"}};
+    server.Serve("/panels", socket);
+    server.ServeHtml("/console", "<html><body style='margin:0'><script>"
+                                 "addEventListener('load', () => { new WebSocket('ws://127.0.0.1:" +
+                                     QByteArray::number(server.Port()) +
+                                     "/panels').onmessage = e => { const d = "
+                                     "document.createElement('div'); d.style.cssText = "
+                                     "'position:fixed;inset:0;background:' + e.data;"
+                                     "document.body.appendChild(d); } })</script></body></html>");
+    const BuiltPage pages[] = {
+        {"/long#part", "#00ffff", PlainPageMs},      {"/slow-data", "#0000ff", 2500 + PlainPageMs},
+        {"/slides", "#ff8000", PlainPageMs},         {"/app", "#800080", 5000 + PlainPageMs},
+        {"/console", "#008000", 1200 + PlainPageMs},
+    };
+    QStringList paths;
+    for (const BuiltPage& page : pages) {
+        paths << page.path;
+    }
+    SetAddresses(paths);
+    const AddressTimes times(*form1.WebBrowser1);
+
+    RunToTheEnd();
+
+    EXPECT_EQ(messages.Texts, QStringList{"İşlem tamamlandı."});
+    ASSERT_EQ(times.Times().size(), std::size(pages));
+    for (std::size_t i = 0; i < std::size(pages); ++i) {
+        EXPECT_LE(times.Times()[qsizetype(i)], pages[i].boundMs) << pages[i].path;
+        const QImage thumbnail = Thumbnail(pages[i].path);
+        ASSERT_FALSE(thumbnail.isNull()) << pages[i].path;
+        const QRgb centre = thumbnail.pixel(thumbnail.width() / 2, thumbnail.height() / 2);
+        EXPECT_TRUE(Near(centre, QColor(pages[i].colour)))
+            << pages[i].path << ": " << std::hex << centre;
     }
 }
 
