@@ -1,7 +1,8 @@
 // Loads each address of a corpus in the program's own browser, inside its
 // maximised main window, and compares the picture at the moment the browser
 // reports the page loaded (the (0, 0) progress event the run waits for) with
-// the page once it has had time to finish drawing.
+// the page once it has had time to finish drawing (or, for a page that never
+// stops moving, with the pictures it stood still on meanwhile).
 //   bench_corpus --addresses FILE --out FOLDER [--label NAME] [--tolerance PIXELS]
 //                [--quiet-ms MS] [--reference-limit-ms MS]
 // FILE holds one "KIND ADDRESS" a line (KIND: static, search, app, plain or
@@ -153,6 +154,19 @@ bool ShowMaximised(TForm1& form1) {
     return true;
 }
 
+// The fewest pixels by which `picture` differs from one of `stills` (-1: there
+// is none of its size).
+long long FewestDiffering(const Bitmap& picture, const std::vector<Bitmap>& stills) {
+    long long fewest = -1;
+    for (const Bitmap& still : stills) {
+        const PictureDifference difference = CompareBitmaps(picture, still);
+        if (!difference.SizeDiffers && (fewest < 0 || difference.Pixels < fewest)) {
+            fewest = difference.Pixels;
+        }
+    }
+    return fewest;
+}
+
 bool SavePicture(const Bitmap& picture, const QString& path) {
     return picture.ToImage().save(path, "PNG");
 }
@@ -215,6 +229,10 @@ public:
         Bitmap asRunTakes;
         CaptureWindow(browser_.Window(), asRunTakes);
 
+        // The pictures the screen stood still on (the same at two readings
+        // in a row) while the reference was awaited, for a page that never
+        // stays still for the quiet time.
+        std::vector<Bitmap> stills;
         Bitmap reference = asRunTakes;
         double lastChange = CompareBitmaps(atReport_, asRunTakes).IsNearlySame(options_.Tolerance)
                                 ? reportSeconds_
@@ -236,16 +254,29 @@ public:
             if (!CompareBitmaps(reference, current).IsNearlySame(options_.Tolerance)) {
                 lastChange = clock_.nsecsElapsed() / 1e9;
                 stillSince = lastChange;
+            } else if (stills.empty() ||
+                       !CompareBitmaps(stills.back(), current).IsNearlySame(options_.Tolerance)) {
+                stills.push_back(current);
             }
             reference = std::move(current);
         }
         result.FinalSeconds = lastChange;
         result.ReportDiffPixels = CompareBitmaps(atReport_, reference).Pixels;
         result.RunDiffPixels = CompareBitmaps(asRunTakes, reference).Pixels;
-        result.RightAtReport =
-            CompareBitmaps(atReport_, reference).IsNearlySame(options_.Tolerance);
-        result.RightAsRunTakes =
-            CompareBitmaps(asRunTakes, reference).IsNearlySame(options_.Tolerance);
+        // A page that never stays still (a carousel, a live chart) has no one
+        // final picture: a picture of it is right when the page stood still on
+        // it while it was watched, and wrong when it was taken between two
+        // such (halfway through a slide) or before the first.
+        if (!result.ReferenceSettled) {
+            result.ReportStillDiffPixels = FewestDiffering(atReport_, stills);
+            result.RunStillDiffPixels = FewestDiffering(asRunTakes, stills);
+        }
+        const auto right = [this](const Bitmap& picture, const Bitmap& last, long long stillDiff) {
+            return CompareBitmaps(picture, last).IsNearlySame(options_.Tolerance) ||
+                   (stillDiff >= 0 && stillDiff <= options_.Tolerance);
+        };
+        result.RightAtReport = right(atReport_, reference, result.ReportStillDiffPixels);
+        result.RightAsRunTakes = right(asRunTakes, reference, result.RunStillDiffPixels);
         if (options_.ActivityMs > 0 && view_ != nullptr) {
             result.Activity = ReadPageActivity(*view_->page(), options_.ActivityMs);
         }

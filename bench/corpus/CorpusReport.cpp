@@ -68,7 +68,8 @@ bool WriteResultsCsv(const QString& path, const std::vector<PageResult>& results
     }
     QTextStream out(&file);
     out << "number,kind,address,reported,report_s,load_s,final_s,report_diff_px,run_diff_px,"
-           "right_at_report,right_as_run_takes,reference_settled,outside_requests,activity\n";
+           "right_at_report,right_as_run_takes,reference_settled,outside_requests,activity,"
+           "report_still_diff_px,run_still_diff_px\n";
     for (const PageResult& r : results) {
         out << r.Number << ',' << r.Kind << ',' << Quoted(r.Address) << ',' << int(r.Reported)
             << ',' << QString::number(r.ReportSeconds, 'f', 3) << ','
@@ -76,7 +77,8 @@ bool WriteResultsCsv(const QString& path, const std::vector<PageResult>& results
             << QString::number(r.FinalSeconds, 'f', 3) << ',' << r.ReportDiffPixels << ','
             << r.RunDiffPixels << ',' << int(r.RightAtReport) << ',' << int(r.RightAsRunTakes)
             << ',' << int(r.ReferenceSettled) << ',' << Quoted(r.OutsideRequests.join(' ')) << ','
-            << Quoted(r.Activity) << '\n';
+            << Quoted(r.Activity) << ',' << r.ReportStillDiffPixels << ',' << r.RunStillDiffPixels
+            << '\n';
     }
     out.flush();
     return file.error() == QFileDevice::NoError;

@@ -20,6 +20,13 @@ struct PageResult {
     double FinalSeconds = 0;
     long long ReportDiffPixels = 0; // the picture at the report against the reference
     long long RunDiffPixels = 0;    // the picture as the run takes it (after its pauses)
+    // Where the reference never settled: the fewest pixels by which each differs
+    // from a picture the page stood still on while watched (-1: settled, or
+    // none).
+    long long ReportStillDiffPixels = -1;
+    long long RunStillDiffPixels = -1;
+    // Nearly the same as the reference, or where it never settled, as a
+    // picture the page stood still on.
     bool RightAtReport = false;
     bool RightAsRunTakes = false;
     bool ReferenceSettled = false; // unchanged for the quiet time (else the limit was reached)

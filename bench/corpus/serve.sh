@@ -12,11 +12,15 @@
 #   - pages with one pattern of a page's own life each (open connections,
 #     polls, endless animations, small steady changes, ...) and a few plain
 #     pages, from patterns.py (python3 alone).
-#   bench/corpus/serve.sh start [DIR]   servers up, DIR/addresses.txt written
+#   [DELAY_MS=200] bench/corpus/serve.sh start [DIR]   servers up, DIR/addresses.txt written
 #   bench/corpus/serve.sh stop [DIR]    servers ended (by the ids start saved)
 # DIR defaults to /tmp/sayfoto-corpus. Ports: DOC_PORT (8731), NOTEBOOK_PORT
 # (8732), COCKPIT_PORT (8733), PATTERN_PORT (8734), and CLOSED_PORT (8735),
-# where nothing may listen: a pattern page's socket fails there.
+# where nothing may listen: a pattern page's socket fails there. With
+# DELAY_MS, the pattern server's pages are reached through delay_proxy.py on
+# PATTERN_PROXY_PORT (8736), which adds that round trip to every chunk both
+# ways (its sockets and its frames of another origin too); the other
+# servers are reached directly.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -27,6 +31,8 @@ notebook_port="${NOTEBOOK_PORT:-8732}"
 cockpit_port="${COCKPIT_PORT:-8733}"
 pattern_port="${PATTERN_PORT:-8734}"
 closed_port="${CLOSED_PORT:-8735}"
+pattern_proxy_port="${PATTERN_PROXY_PORT:-8736}"
+delay_ms="${DELAY_MS:-0}"
 
 stop_servers() {
     [ -d "$dir/pids" ] || return 0
@@ -81,13 +87,25 @@ start)
         >"$dir/logs/cockpit.log" 2>&1 &
     echo $! >"$dir/pids/cockpit"
 
-    python3 "$here/patterns.py" "$pattern_port" "$closed_port" >"$dir/logs/patterns.log" 2>&1 &
+    # The pages name the port they are reached on for their frames of another
+    # origin: the proxy's, when there is one.
+    pattern_address="127.0.0.1:$pattern_port"
+    public_port="$pattern_port"
+    if [ "$delay_ms" -gt 0 ]; then
+        pattern_address="127.0.0.1:$pattern_proxy_port"
+        public_port="$pattern_proxy_port"
+        python3 "$here/delay_proxy.py" "$pattern_proxy_port" "$pattern_port" "$delay_ms" \
+            >"$dir/logs/delay-proxy.log" 2>&1 &
+        echo $! >"$dir/pids/delay-proxy"
+    fi
+    python3 "$here/patterns.py" "$pattern_port" "$closed_port" "$public_port" \
+        >"$dir/logs/patterns.log" 2>&1 &
     echo $! >"$dir/pids/patterns"
 
     wait_for_answer "http://127.0.0.1:$doc_port/" || { echo "documentation server did not answer" >&2; exit 3; }
     wait_for_answer "http://127.0.0.1:$notebook_port/tree" || { echo "notebook server did not answer" >&2; exit 3; }
     wait_for_answer "http://127.0.0.1:$cockpit_port/" || { echo "cockpit-ws did not answer" >&2; exit 3; }
-    wait_for_answer "http://127.0.0.1:$pattern_port/" || { echo "pattern server did not answer" >&2; exit 3; }
+    wait_for_answer "http://$pattern_address/" || { echo "pattern server did not answer" >&2; exit 3; }
     if python3 -c 'import socket, sys
 socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=2)' "$closed_port" 2>/dev/null; then
         echo "something listens on CLOSED_PORT $closed_port: the failing socket would not fail" >&2
@@ -95,7 +113,7 @@ socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=2)' "$closed_p
     fi
 
     sed -e "s/@DOC@/127.0.0.1:$doc_port/" -e "s/@NOTEBOOK@/127.0.0.1:$notebook_port/" \
-        -e "s/@COCKPIT@/127.0.0.1:$cockpit_port/" -e "s/@PATTERN@/127.0.0.1:$pattern_port/" \
+        -e "s/@COCKPIT@/127.0.0.1:$cockpit_port/" -e "s/@PATTERN@/$pattern_address/" \
         "$here/pages.txt" >"$dir/addresses.txt"
     echo "$(grep -cv '^#' "$dir/addresses.txt") addresses in $dir/addresses.txt"
     ;;
