@@ -25,7 +25,7 @@ void RequestFollower::Started(const QString& url, Kind kind, qint64 nowMs) {
     unfinished_.push_back(request);
     if (!givenUp_.contains(address)) {
         underWay_.push_back(request);
-        NoteActivity(kind, nowMs);
+        NoteActivity(request, nowMs);
         if (kind == Kind::Content) {
             lastContentStartMs_ = nowMs;
         }
@@ -73,8 +73,12 @@ qint64 RequestFollower::WaitFor(Kind kind, qint64 nowMs) const {
     return 0;
 }
 
-void RequestFollower::NoteActivity(Kind kind, qint64 nowMs) {
-    if (kind == Kind::Content || kind == Kind::Data) {
+// Content, and data asked for as the page loads or soon after, is what the
+// page is being built from; a poll asked for later is its own life.
+void RequestFollower::NoteActivity(const Request& request, qint64 nowMs) {
+    const bool builds = request.kind == Kind::Content ||
+                        (request.kind == Kind::Data && request.waitMs == DataWaitMs);
+    if (builds) {
         lastActivityMs_ = std::max(lastActivityMs_.value_or(nowMs), nowMs);
     }
 }
@@ -112,18 +116,19 @@ namespace {
 // call: of two calls to one address, the first to end leaves the second.
 // Returns what the record ended.
 template <typename Requests>
-std::optional<RequestFollower::Kind> EndRecorded(Requests& requests, const QString& address) {
-    std::optional<RequestFollower::Kind> ended;
+std::optional<typename Requests::value_type> EndRecorded(Requests& requests,
+                                                         const QString& address) {
+    std::optional<typename Requests::value_type> ended;
     std::erase_if(requests, [&](const auto& r) {
         const bool content = r.kind == RequestFollower::Kind::Content && r.address == address;
-        ended = content ? std::optional(r.kind) : ended;
+        ended = content ? std::optional(r) : ended;
         return content;
     });
     const auto other = std::find_if(requests.begin(), requests.end(), [&](const auto& r) {
         return r.kind != RequestFollower::Kind::Content && r.address == address;
     });
     if (other != requests.end()) {
-        ended = other->kind;
+        ended = *other;
         requests.erase(other);
     }
     return ended;
@@ -134,7 +139,7 @@ void RequestFollower::Finished(const QStringList& addresses, qint64 nowMs) {
     for (const QString& url : addresses) {
         const QString address = RequestAddress(url);
         EndRecorded(unfinished_, address);
-        if (const std::optional<Kind> ended = EndRecorded(underWay_, address)) {
+        if (const auto ended = EndRecorded(underWay_, address)) {
             NoteActivity(*ended, nowMs);
         }
     }

@@ -78,9 +78,10 @@ public:
     // Whether anything the document asked for has no recorded end yet, given
     // up on or not, its streams and sockets included.
     bool AnyUnfinished() const;
-    // When the page last asked for or received something it is drawn from
-    // (content or data, not a frame of another origin): none before the
-    // first request.
+    // When the page last asked for or received something it is built from
+    // (content, or data asked for as it loads or soon after; not a poll, nor
+    // what a frame of another origin asks for): none before the first
+    // request.
     std::optional<qint64> LastActivityMs() const { return lastActivityMs_; }
     // When the page last asked for content.
     std::optional<qint64> LastContentStartMs() const { return lastContentStartMs_; }
@@ -95,7 +96,7 @@ private:
     static bool InTime(const Request& request, qint64 nowMs);
     QSet<QString> OutOfTime(qint64 nowMs) const;
     qint64 WaitFor(Kind kind, qint64 nowMs) const;
-    void NoteActivity(Kind kind, qint64 nowMs);
+    void NoteActivity(const Request& request, qint64 nowMs);
 
     // Forgets the requests given up on by `nowMs`, noting their addresses.
     void GiveUp(qint64 nowMs);

@@ -14,9 +14,10 @@ Q_LOGGING_CATEGORY(settleSteps, "sayfoto.settle", QtWarningMsg)
 namespace {
 constexpr qint64 ReadIntervalMs = 50;
 constexpr qint64 MinimumReadIntervalMs = 10;
-// How long after a load has ended what its last handlers started may still
-// be on its way to the engine.
-constexpr qint64 LoadEndEchoMs = 250;
+// How long after a load has ended, or the page has received what it asked
+// for, what the page starts in answer (a worker, a request) may still be on
+// its way to the engine.
+constexpr qint64 EchoMs = 250;
 } // namespace
 
 SettleWait::SettleWait(DocumentWatch& watch, RequestFollower& requests)
@@ -88,15 +89,17 @@ qint64 SettleWait::StillMs(const DocumentState& state) const {
         return 0;
     }
     // A document the program cannot observe (the engine's own error page)
-    // counts as still. What a page starts as its load ends (a worker, a
-    // request) reaches the engine a moment later: until then the page is not
-    // taken (measured: a page that starts a worker at its load was taken
-    // before the worker's request was seen).
-    const qint64 documentStill = state.quietMs ? static_cast<qint64>(*state.quietMs) : QuietMs;
-    const qint64 sizeStill = sinceResize_.isValid() ? sinceResize_.elapsed() : QuietMs;
-    if (clock_.elapsed() < LoadEndEchoMs) {
+    // counts as still. What a page starts as its load ends, or as an answer
+    // comes (a worker, a request), reaches the engine a moment later: until
+    // then the page is not taken (measured: a page that starts a worker at
+    // its load was taken before the worker's request was seen, and behind a
+    // distant server before the worker, once its script had come, asked for
+    // its data).
+    if (SinceActivityMs() < EchoMs) {
         return 0;
     }
+    const qint64 documentStill = state.quietMs ? static_cast<qint64>(*state.quietMs) : QuietMs;
+    const qint64 sizeStill = sinceResize_.isValid() ? sinceResize_.elapsed() : QuietMs;
     return std::min(documentStill, sizeStill);
 }
 
@@ -121,8 +124,7 @@ bool SettleWait::IsThere(const DocumentState& state) {
     if (!framesDrawn_ || until_ == Until::Drawn) {
         return framesDrawn_;
     }
-    if (clock_.elapsed() < LoadEndEchoMs ||
-        requests_.AnyHolding(QDateTime::currentMSecsSinceEpoch()) ||
+    if (SinceActivityMs() < EchoMs || requests_.AnyHolding(QDateTime::currentMSecsSinceEpoch()) ||
         (state.blank && MayBeBlank())) {
         return false;
     }

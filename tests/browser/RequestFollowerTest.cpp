@@ -201,9 +201,9 @@ TEST_P(Follower, HoldsThePageWhileARequestItWaitsForIsUnderWay) {
 INSTANTIATE_TEST_SUITE_P(Events, Follower, ::testing::ValuesIn(Cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The page's last request for what it is drawn from: a page that asks for
-// nothing more while it changes only moves.
-TEST(Follower, ActivityIsTheLastStartOrEndOfContentOrData) {
+// The page's last request for what it is built from: a page that asks for
+// nothing more while it changes (polls aside) only moves.
+TEST(Follower, ActivityIsTheLastStartOrEndOfContentOrEarlyData) {
     RequestFollower follower;
     EXPECT_FALSE(follower.LastActivityMs());
     follower.Started(A, Kind::Data, 100);
@@ -215,6 +215,8 @@ TEST(Follower, ActivityIsTheLastStartOrEndOfContentOrData) {
     follower.Started(A, Kind::Ignored, 1100);
     follower.Started(B, Kind::Content, QUrl("http://ads.test"), QUrl("http://site.test/"), 1200);
     follower.Finished({QStringLiteral("http://site.test/unknown.png")}, 1300);
+    follower.Started(A, Kind::Data, 3000); // a poll, long after the load
+    follower.Finished({A}, 3100);
     EXPECT_EQ(follower.LastActivityMs(), 900);
 }
 
