@@ -82,8 +82,7 @@ private:
     //   follows one goes through the event queue.
     // - A new fragment of the document shown loads nothing: the engine only
     //   moves the view, and says so by urlChanged, which comes only when the
-    //   address shown changes. The same address with the same fragment again
-    //   brings neither.
+    //   address shown changes; now and then it drops such a move altogether.
     // - loadingChanged says where a load started and how it ended, and
     //   whether what it committed is the engine's own error page; a load
     //   stopped or dropped may have committed a document before, which only
