@@ -34,6 +34,7 @@ void SettleWait::Start(Until until, std::function<void(const DocumentState&)> do
     clock_.start();
     startedAtMs_ = QDateTime::currentMSecsSinceEpoch();
     sinceResize_.invalidate();
+    movingSeen_.invalidate();
     watch_.MarkFramesDrawn();
     Read();
 }
@@ -131,11 +132,18 @@ bool SettleWait::IsThere(const DocumentState& state) {
     if (StillMs(state) >= QuietMs) {
         return true;
     }
-    // Moving without asking for anything: a still moment is the page.
-    const qint64 sinceActivity = SinceActivityMs();
+    // Moving without asking for anything: a still moment is the page. The
+    // moving is counted from the first reading that finds it, not from the
+    // last request: a renderer busy building the page answers no reading.
+    if (SinceActivityMs() < MovingLimitMs) {
+        movingSeen_.invalidate();
+        return false;
+    }
+    if (!movingSeen_.isValid()) {
+        movingSeen_.start();
+    }
     const bool stillMoment = !state.animating && state.quietMs.value_or(0) >= StillMomentMs;
-    return sinceActivity >= MovingLimitMs + StillMomentWaitMs ||
-           (sinceActivity >= MovingLimitMs && stillMoment);
+    return stillMoment || movingSeen_.elapsed() >= StillMomentWaitMs;
 }
 
 QString SettleWait::Why(const DocumentState& state) const {

@@ -30,8 +30,8 @@ public:
     static constexpr int DrawingLimitMs = 1500;
     // A page that has asked for nothing and received nothing for this long
     // while it keeps changing only moves: it is taken at its next still
-    // moment, one with no change for StillMomentMs, or as it stands once
-    // StillMomentWaitMs more have passed.
+    // moment, one with no change for StillMomentMs, or as it stands once it
+    // has been seen moving for StillMomentWaitMs more.
     static constexpr int MovingLimitMs = 1000;
     static constexpr int StillMomentMs = 150;
     static constexpr int StillMomentWaitMs = 1000;
@@ -80,4 +80,5 @@ private:
     QElapsedTimer clock_;
     qint64 startedAtMs_ = 0; // when the wait started, in milliseconds since the epoch
     QElapsedTimer sinceResize_;
+    QElapsedTimer movingSeen_; // since a reading first found the page only moving
 };
