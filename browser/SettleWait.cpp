@@ -32,7 +32,6 @@ void SettleWait::Start(Until until, std::function<void(const DocumentState&)> do
     framesDrawn_ = false;
     waiting_ = true;
     clock_.start();
-    startedAtMs_ = QDateTime::currentMSecsSinceEpoch();
     sinceResize_.invalidate();
     movingSeen_.invalidate();
     watch_.MarkFramesDrawn();
@@ -105,9 +104,10 @@ qint64 SettleWait::StillMs(const DocumentState& state) const {
 }
 
 qint64 SettleWait::SinceActivityMs() const {
-    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
-    qint64 since =
-        std::min(nowMs - startedAtMs_, nowMs - requests_.LastActivityMs().value_or(startedAtMs_));
+    qint64 since = clock_.elapsed();
+    if (const std::optional<qint64> lastMs = requests_.LastActivityMs()) {
+        since = std::min(since, QDateTime::currentMSecsSinceEpoch() - *lastMs);
+    }
     if (sinceResize_.isValid()) {
         since = std::min(since, sinceResize_.elapsed());
     }

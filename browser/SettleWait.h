@@ -78,7 +78,6 @@ private:
     bool framesDrawn_ = false;
     bool waiting_ = false;
     QElapsedTimer clock_;
-    qint64 startedAtMs_ = 0; // when the wait started, in milliseconds since the epoch
     QElapsedTimer sinceResize_;
     QElapsedTimer movingSeen_; // since a reading first found the page only moving
 };
