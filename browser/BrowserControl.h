@@ -35,6 +35,11 @@ public:
     // The window whose on-screen picture is the page.
     virtual QWidget& Window() = 0;
 
+    // Waits, briefly, for a moment the finished page does not move, so that
+    // its picture is read from the screen right after: a page that keeps
+    // moving (slides) is then taken whole.
+    virtual void AwaitStillMoment() {}
+
     // Progress events: repeated while a page loads, then exactly one with both
     // values 0 once loading has stopped.
     std::function<void(int Progress, int ProgressMax)> OnProgressChange;

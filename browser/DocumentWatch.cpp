@@ -1,9 +1,9 @@
 #include "browser/DocumentWatch.h"
 
+#include "browser/Clock.h"
 #include "browser/EngineSetup.h"
 #include "browser/RequestFollower.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QVariantList>
 #include <QVariantMap>
@@ -42,6 +42,7 @@ const QString Reading = QStringLiteral(R"js(
     animating: document.getAnimations().some(a => a.playState === 'running' &&
         a.effect && isFinite(a.effect.getComputedTiming().endTime)),
     blank: BLANK ? watch.isBlank() : false,
+    refreshDueMs: watch.refreshDueMs(),
     createdFor: watch.createdFor, ageMs: performance.now() - watch.createdAt,
     finished: watch.finished.slice(since), since, streams: watch.streams,
     sockets: watch.sockets });
@@ -87,6 +88,10 @@ std::optional<DocumentState> StateFrom(const QVariant& answer, RequestRecords& r
     state.quietMs = values.value(QStringLiteral("quietMs")).toDouble();
     state.animating = values.value(QStringLiteral("animating")).toBool();
     state.blank = values.value(QStringLiteral("blank")).toBool();
+    if (const QVariant due = values.value(QStringLiteral("refreshDueMs"));
+        due.isValid() && !due.isNull()) {
+        state.refreshDueMs = due.toDouble();
+    }
     state.createdFor = SizeFrom(values.value(QStringLiteral("createdFor")));
     records.finished = values.value(QStringLiteral("finished")).toStringList();
     records.since = values.value(QStringLiteral("since")).toInt();
@@ -145,7 +150,7 @@ void DocumentWatch::Ask() {
     // Held from the question on: only the process asked can be ended for
     // not answering.
     askedPid_ = pid;
-    askedAtMs_ = QDateTime::currentMSecsSinceEpoch();
+    askedAtMs_ = NowMs();
     asked_ = std::make_shared<RendererHandle>(RendererHandle::Take(pid));
     answerLimit_.start();
     QString reading = Reading;
@@ -188,14 +193,16 @@ void DocumentWatch::Answered(const QVariant& answer) {
     RequestRecords records;
     std::optional<DocumentState> state = StateFrom(answer, records);
     if (state && state->stamp) {
+        // On the browser's clock: the reading ran after it was asked, so
+        // the document was created no earlier than this.
+        const qint64 createdMs = askedAtMs_ - records.ageMs;
         if (*state->stamp != recordsOf_) {
             recordsOf_ = *state->stamp;
             recordsRead_ = 0;
+            requests_.NewDocument(createdMs);
         }
-        const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
-        // In the program's clock: the reading ran after it was asked, so
-        // the document was created no earlier than this.
-        requests_.DocumentCreatedAt(askedAtMs_ - records.ageMs);
+        const qint64 nowMs = NowMs();
+        requests_.DocumentCreatedAt(createdMs);
         requests_.StreamsOpened(records.streams);
         // Sockets before the records: a socket's first message may be among
         // them.

@@ -7,9 +7,10 @@
 
 namespace {
 
-// Renderers sit two or three levels below the program (program, zygote,
-// renderer; under the sandbox the zygote has a child zygote of its own); a
-// few more are allowed for engines that add a level.
+// Renderers sit one to three levels below the program: right below it where
+// the engine runs without a zygote (--no-zygote, common in containers),
+// below the zygote otherwise, and under the sandbox below a zygote of the
+// zygote's own; a few more levels are allowed for engines that add one.
 constexpr int MaxLevelsBelow = 5;
 
 std::string ProcFile(pid_t pid, const char* name) {
@@ -32,17 +33,19 @@ pid_t ParentOf(pid_t pid) {
     }
 }
 
-// How many levels below this program `pid` is; 0 when it is not below it.
-int LevelsBelowThisProgram(pid_t pid) {
+// Whether `pid` is below this program in the process tree. The program may
+// itself be the first process (a container's), so the walk stops at the
+// program before it stops at the top.
+bool IsBelowThisProgram(pid_t pid) {
     const pid_t self = ::getpid();
     pid_t parent = ParentOf(pid);
-    for (int level = 1; level <= MaxLevelsBelow && parent > 1; ++level) {
+    for (int level = 1; level <= MaxLevelsBelow && parent > 0; ++level) {
         if (parent == self) {
-            return level;
+            return true;
         }
         parent = ParentOf(parent);
     }
-    return 0;
+    return false;
 }
 
 } // namespace
@@ -50,7 +53,9 @@ int LevelsBelowThisProgram(pid_t pid) {
 // The process tree alone decides, not the processes' command lines: the
 // engine retitles its processes in some settings (with a session bus a
 // renderer's command line reads as one string with spaces, without one as
-// the zygote's arguments), never its tree.
+// the zygote's arguments), never its tree. The renderer's number is the
+// engine's word (the page's renderer), so any process below the program
+// that it names is one.
 bool IsOwnRendererProcess(pid_t pid) {
-    return pid > 1 && pid != ::getpid() && LevelsBelowThisProgram(pid) >= 2;
+    return pid > 1 && pid != ::getpid() && IsBelowThisProgram(pid);
 }

@@ -159,6 +159,12 @@ void RequestFollower::DocumentCreatedAt(qint64 createdMs) {
     givenUp_.removeIf([&](const auto& given) { return given.value() < createdMs; });
 }
 
+void RequestFollower::NewDocument(qint64 createdMs) {
+    streams_.clear();
+    sockets_.clear();
+    DocumentCreatedAt(createdMs);
+}
+
 void RequestFollower::Forget() {
     *this = RequestFollower{};
 }

@@ -24,8 +24,7 @@
 // for later (polls, a clock's refresh) only briefly. A socket the page opens
 // is data until its first message; an event stream never holds the page.
 //
-// Times are milliseconds since the epoch, the clock the document's records
-// use too.
+// Times are milliseconds on the browser's clock (NowMs).
 class RequestFollower {
 public:
     enum class Kind {
@@ -62,13 +61,18 @@ public:
     // then were an earlier document's, and so were the addresses given up on
     // then.
     void DocumentCreatedAt(qint64 createdMs);
+    // A new document is shown, created at `createdMs`: the sockets and
+    // streams noted so far were an earlier document's.
+    void NewDocument(qint64 createdMs);
     // These addresses are event streams of the document: requests to them
     // never hold the page, whenever they start.
     void StreamsOpened(const QStringList& addresses);
     // The document has opened sockets to these addresses, all it has opened
     // so far: one not seen before is data asked for now.
     void SocketsOpened(const QStringList& addresses, qint64 nowMs);
-    // A new load: nothing started so far counts.
+    // The engine begins loading a new document: nothing started so far
+    // counts, and what the new document asks for as it loads is asked for
+    // before its load has ended.
     void Forget();
 
     // Whether a request holds the page at `nowMs`.

@@ -1,8 +1,8 @@
 #include "browser/RequestStarts.h"
 
+#include "browser/Clock.h"
 #include "browser/RequestFollower.h"
 
-#include <QDateTime>
 #include <QLoggingCategory>
 
 // Each request as the engine starts it: QT_LOGGING_RULES="sayfoto.requests.debug=true".
@@ -37,5 +37,5 @@ void RequestStarts::interceptRequest(QWebEngineUrlRequestInfo& info) {
                            << info.initiator().toString() << info.firstPartyUrl().toString()
                            << info.requestUrl().toString().left(100);
     follower_.Started(info.requestUrl().toString(), KindOf(info.resourceType()), info.initiator(),
-                      info.firstPartyUrl(), QDateTime::currentMSecsSinceEpoch());
+                      info.firstPartyUrl(), NowMs());
 }

@@ -1,9 +1,9 @@
 #include "browser/SettleWait.h"
 
-#include "browser/DocumentWatch.h"
+#include "browser/Clock.h"
+#include "browser/DocumentReading.h"
 #include "browser/RequestFollower.h"
 
-#include <QDateTime>
 #include <QLoggingCategory>
 #include <QTimer>
 #include <algorithm>
@@ -20,39 +20,41 @@ constexpr qint64 MinimumReadIntervalMs = 10;
 constexpr qint64 EchoMs = 250;
 } // namespace
 
-SettleWait::SettleWait(DocumentWatch& watch, RequestFollower& requests)
-    : watch_(watch), requests_(requests) {}
+SettleWait::SettleWait(DocumentReader& reader, RequestFollower& requests)
+    : reader_(reader), requests_(requests) {}
 
-void SettleWait::Start(Until until, std::function<void(const DocumentState&)> done,
+void SettleWait::Start(SettleUntil until, std::function<void(const DocumentState&)> done,
                        std::function<void(const DocumentReading&)> silent) {
     latestWait_.Renew();
-    until_ = until;
-    done_ = std::move(done);
-    silent_ = std::move(silent);
-    framesDrawn_ = false;
-    waiting_ = true;
-    clock_.start();
-    sinceResize_.invalidate();
-    movingSeen_.invalidate();
-    watch_.MarkFramesDrawn();
+    wait_ = ForWait{until, std::move(done), std::move(silent)};
+    wait_->clock.start();
+    if (until != SettleUntil::StillMoment) {
+        reader_.MarkFramesDrawn();
+    }
     Read();
 }
 
 void SettleWait::Stop() {
     latestWait_.Renew();
-    waiting_ = false;
-    done_ = nullptr;
-    silent_ = nullptr;
-    watch_.Cancel();
+    wait_.reset();
+    reader_.Cancel();
 }
 
 void SettleWait::NoteResized() {
-    if (!waiting_) {
+    if (!wait_) {
         return;
     }
-    sinceResize_.start();
-    framesDrawn_ = false;
-    watch_.MarkFramesDrawn();
+    wait_->sinceResize.start();
+    wait_->framesDrawn = false;
+    reader_.MarkFramesDrawn();
+}
+
+qint64 SettleWait::LimitExtensionMs(qint64 settleLimitMs) const {
+    const std::optional<qint64> lastContent = requests_.LastContentStartMs();
+    if (!lastContent || !wait_) {
+        return 0;
+    }
+    return std::max<qint64>(0, *lastContent + settleLimitMs - NowMs());
 }
 
 void SettleWait::ReadLater(qint64 stillMs) {
@@ -63,17 +65,17 @@ void SettleWait::ReadLater(qint64 stillMs) {
     QTimer::singleShot(static_cast<int>(delay), this, latestWait_.Bind([this] { Read(); }));
 }
 
-// Reported from the watch's answer, never from inside the engine's own
+// Reported from the reader's answer, never from inside the engine's own
 // callbacks: the run that the report starts opens message boxes and loads
 // further pages.
 void SettleWait::Read() {
-    watch_.Read(latestWait_.Bind([this](const DocumentReading& reading) {
+    reader_.Read(latestWait_.Bind([this](const DocumentReading& reading) {
         if (!reading.state) {
-            auto silent = std::exchange(silent_, nullptr);
+            auto silent = std::move(wait_->silent);
             Stop();
             silent(reading);
         } else if (IsThere(*reading.state)) {
-            auto done = std::exchange(done_, nullptr);
+            auto done = std::move(wait_->done);
             Stop();
             done(*reading.state);
         } else {
@@ -81,11 +83,11 @@ void SettleWait::Read() {
             ReadLater(StillMs(*reading.state));
         }
     }),
-                MayBeBlank());
+                 MayBeBlank());
 }
 
 qint64 SettleWait::StillMs(const DocumentState& state) const {
-    if (state.animating || requests_.AnyHolding(QDateTime::currentMSecsSinceEpoch())) {
+    if (state.animating || requests_.AnyHolding(NowMs())) {
         return 0;
     }
     // A document the program cannot observe (the engine's own error page)
@@ -99,17 +101,17 @@ qint64 SettleWait::StillMs(const DocumentState& state) const {
         return 0;
     }
     const qint64 documentStill = state.quietMs ? static_cast<qint64>(*state.quietMs) : QuietMs;
-    const qint64 sizeStill = sinceResize_.isValid() ? sinceResize_.elapsed() : QuietMs;
+    const qint64 sizeStill = wait_->sinceResize.isValid() ? wait_->sinceResize.elapsed() : QuietMs;
     return std::min(documentStill, sizeStill);
 }
 
 qint64 SettleWait::SinceActivityMs() const {
-    qint64 since = clock_.elapsed();
+    qint64 since = wait_->clock.elapsed();
     if (const std::optional<qint64> lastMs = requests_.LastActivityMs()) {
-        since = std::min(since, QDateTime::currentMSecsSinceEpoch() - *lastMs);
+        since = std::min(since, NowMs() - *lastMs);
     }
-    if (sinceResize_.isValid()) {
-        since = std::min(since, sinceResize_.elapsed());
+    if (wait_->sinceResize.isValid()) {
+        since = std::min(since, wait_->sinceResize.elapsed());
     }
     return since;
 }
@@ -117,16 +119,35 @@ qint64 SettleWait::SinceActivityMs() const {
 // Whether a blank page may still be waited for: young, with something it
 // asked for on its way (a socket, a stream, a request given up on).
 bool SettleWait::MayBeBlank() const {
-    return clock_.elapsed() < BlankWaitMs && requests_.AnyUnfinished();
+    return wait_ && wait_->until == SettleUntil::Settled && wait_->clock.elapsed() < BlankWaitMs &&
+           requests_.AnyUnfinished();
 }
 
 bool SettleWait::IsThere(const DocumentState& state) {
-    framesDrawn_ = framesDrawn_ || state.framesDrawn || clock_.elapsed() > DrawingLimitMs;
-    if (!framesDrawn_ || until_ == Until::Drawn) {
-        return framesDrawn_;
+    switch (wait_->until) {
+    case SettleUntil::StillMoment:
+        // The screen shows the page a few frames after its document changed.
+        return (!state.animating && state.quietMs.value_or(QuietMs) >= StillMomentMs) ||
+               wait_->clock.elapsed() >= StillMomentWaitMs;
+    case SettleUntil::Drawn:
+    case SettleUntil::Settled:
+        break;
     }
-    if (SinceActivityMs() < EchoMs || requests_.AnyHolding(QDateTime::currentMSecsSinceEpoch()) ||
+    wait_->framesDrawn =
+        wait_->framesDrawn || state.framesDrawn || wait_->clock.elapsed() > DrawingLimitMs;
+    if (!wait_->framesDrawn || wait_->until == SettleUntil::Drawn) {
+        return wait_->framesDrawn;
+    }
+    return IsSettled(state);
+}
+
+bool SettleWait::IsSettled(const DocumentState& state) {
+    if (SinceActivityMs() < EchoMs || requests_.AnyHolding(NowMs()) ||
         (state.blank && MayBeBlank())) {
+        return false;
+    }
+    // A page about to move itself on is not the page a person would see.
+    if (state.refreshDueMs && *state.refreshDueMs < RefreshWaitMs) {
         return false;
     }
     if (StillMs(state) >= QuietMs) {
@@ -136,23 +157,24 @@ bool SettleWait::IsThere(const DocumentState& state) {
     // moving is counted from the first reading that finds it, not from the
     // last request: a renderer busy building the page answers no reading.
     if (SinceActivityMs() < MovingLimitMs) {
-        movingSeen_.invalidate();
+        wait_->movingSeen.invalidate();
         return false;
     }
-    if (!movingSeen_.isValid()) {
-        movingSeen_.start();
+    if (!wait_->movingSeen.isValid()) {
+        wait_->movingSeen.start();
     }
     const bool stillMoment = !state.animating && state.quietMs.value_or(0) >= StillMomentMs;
-    return stillMoment || movingSeen_.elapsed() >= StillMomentWaitMs;
+    return stillMoment || wait_->movingSeen.elapsed() >= StillMomentWaitMs;
 }
 
 QString SettleWait::Why(const DocumentState& state) const {
     return QStringLiteral("drawn %1, requests holding %2, document still %3 ms, animating %4, "
-                          "blank %5, %6 ms since the last request")
-        .arg(framesDrawn_)
-        .arg(requests_.Holding(QDateTime::currentMSecsSinceEpoch()))
+                          "blank %5, refresh due in %6 ms, %7 ms since the last request")
+        .arg(wait_->framesDrawn)
+        .arg(requests_.Holding(NowMs()))
         .arg(state.quietMs.value_or(-1))
         .arg(state.animating)
         .arg(state.blank)
+        .arg(state.refreshDueMs.value_or(-1))
         .arg(SinceActivityMs());
 }

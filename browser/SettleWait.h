@@ -1,15 +1,15 @@
 #pragma once
 
 #include "browser/LatestOnly.h"
+#include "browser/Settler.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <functional>
+#include <optional>
 
-class DocumentWatch;
+class DocumentReader;
 class RequestFollower;
-struct DocumentReading;
-struct DocumentState;
 
 // Reads a loaded page until it has settled: drawn on the screen, no request
 // holding it (see RequestFollower), not blank while what it asked for is still
@@ -21,7 +21,7 @@ struct DocumentState;
 // applications): their picture at the end of loading is a frame without the
 // content. How long the wait may last is not its own concern: whoever starts
 // it stops it at its deadline.
-class SettleWait : public QObject {
+class SettleWait : public QObject, public Settler {
     Q_OBJECT
 public:
     // A page still for this long has settled.
@@ -40,19 +40,17 @@ public:
     // after its load.
     static constexpr int BlankWaitMs = 4000;
 
-    enum class Until {
-        Settled, // the page as a person would see it once it has loaded
-        Drawn,   // the page as it stands, once drawn
-    };
+    // A page that would move itself on by a refresh this soon is waited for.
+    static constexpr int RefreshWaitMs = 5000;
 
-    SettleWait(DocumentWatch& watch, RequestFollower& requests);
+    SettleWait(DocumentReader& reader, RequestFollower& requests);
 
-    // `done` with the page's last state once it is there; `silent` if its
-    // renderer stops answering. Either runs once, from a timer or an answer,
-    // unless Stop() comes first. A new Start replaces the wait.
-    void Start(Until until, std::function<void(const DocumentState&)> done,
-               std::function<void(const DocumentReading&)> silent);
-    void Stop();
+    // Runs `done` or `silent` from a timer or an answer, never from inside
+    // the engine's callbacks. A new Start replaces the wait.
+    void Start(SettleUntil until, std::function<void(const DocumentState&)> done,
+               std::function<void(const DocumentReading&)> silent) override;
+    void Stop() override;
+    qint64 LimitExtensionMs(qint64 settleLimitMs) const override;
     // The view has a new size: the page is laid out and drawn anew.
     void NoteResized();
     // Why the page is not yet taken, for the log.
@@ -68,16 +66,20 @@ private:
     qint64 SinceActivityMs() const;
     bool MayBeBlank() const;
     bool IsThere(const DocumentState& state);
+    bool IsSettled(const DocumentState& state);
 
-    DocumentWatch& watch_;
+    DocumentReader& reader_;
     RequestFollower& requests_;
     LatestOnly latestWait_;
-    Until until_ = Until::Settled;
-    std::function<void(const DocumentState&)> done_;
-    std::function<void(const DocumentReading&)> silent_;
-    bool framesDrawn_ = false;
-    bool waiting_ = false;
-    QElapsedTimer clock_;
-    QElapsedTimer sinceResize_;
-    QElapsedTimer movingSeen_; // since a reading first found the page only moving
+    // What one wait holds, from its Start on.
+    struct ForWait {
+        SettleUntil until = SettleUntil::Settled;
+        std::function<void(const DocumentState&)> done;
+        std::function<void(const DocumentReading&)> silent;
+        bool framesDrawn = false;
+        QElapsedTimer clock{};
+        QElapsedTimer sinceResize{};
+        QElapsedTimer movingSeen{}; // since a reading first found the page only moving
+    };
+    std::optional<ForWait> wait_;
 };

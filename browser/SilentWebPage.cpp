@@ -41,5 +41,7 @@ bool SilentWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type
     if (!IsShownScheme(url) || type == NavigationTypeBackForward) {
         return false;
     }
-    return !refuseOwnLoads_ || type == NavigationTypeTyped;
+    // A server's redirect belongs to the load it answers, which was let
+    // through already.
+    return !refuseOwnLoads_ || type == NavigationTypeTyped || type == NavigationTypeRedirect;
 }

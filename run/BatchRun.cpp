@@ -207,7 +207,9 @@ void BatchRun::ProcessPage() {
 }
 
 // The browser's window as the screen shows it, with the status window hidden
-// and foreign windows asked to close.
+// and foreign windows asked to close. The pauses come first: the page is
+// read from the screen right after the browser has seen it stand still, so
+// that a page that keeps moving (slides) is taken whole.
 Bitmap BatchRun::CapturePage(const QString& address) {
     controls_.Form2->hide();
     SettleUI();
@@ -215,6 +217,7 @@ Bitmap BatchRun::CapturePage(const QString& address) {
     if (controls_.Sweep != nullptr) {
         controls_.Sweep->CloseForeignWindows();
     }
+    controls_.WebBrowser1->AwaitStillMoment();
     Bitmap capture;
     if (!CaptureWindow(controls_.WebBrowser1->Window(), capture)) {
         throw CaptureError(

@@ -45,6 +45,15 @@
   const isSheet = node => node.nodeName === 'STYLE' ||
       (node.nodeName === 'LINK' && /stylesheet/i.test(node.rel || ''));
   const whole = () => innerWidth * innerHeight;
+  // Whether a node is in the body, or in a shadow root of something that is.
+  const inBody = node => {
+    for (let n = node; n; ) {
+      if (document.body.contains(n)) return true;
+      const root = n.getRootNode();
+      n = root instanceof ShadowRoot ? root.host : null;
+    }
+    return false;
+  };
 
   // The share of the window one record changed. An element hidden by the
   // change leaves at most its parent's area changed; nodes added count by
@@ -56,7 +65,7 @@
         (node === document.body && record.type === 'attributes')) {
       return whole();
     }
-    if (!document.body.contains(node)) {
+    if (!inBody(node)) {
       const sheets = [...record.addedNodes, ...record.removedNodes].some(isSheet);
       const inSheet = isSheet(node) || (node.parentNode && isSheet(node.parentNode));
       return document.head && document.head.contains(node) && (sheets || inSheet) ? whole() : 0;
@@ -73,7 +82,11 @@
     return areaOf(element) || (element.parentElement ? areaOf(element.parentElement) : 0);
   };
 
-  new MutationObserver(records => {
+  const observed = { subtree: true, childList: true, attributes: true, characterData: true };
+  const observer = new MutationObserver(records => {
+    for (const record of records) {
+      for (const added of record.addedNodes) observeShadows(added);
+    }
     if (records.length > MostMeasured) { changed(); return; }
     let area = 0;
     for (const record of records) area += changedArea(record);
@@ -82,7 +95,32 @@
     watch.recent.push({ at: now, area });
     const total = watch.recent.reduce((sum, c) => sum + c.area, 0);
     if (total >= VisibleShare * whole()) changed();
-  }).observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+  });
+  observer.observe(document, observed);
+  // Open shadow roots (web components) are watched as the document is: one
+  // attached by script is told of by the page's world, one written in the
+  // page's markup is found with its host.
+  watch.shadowRoots = new Set();
+  const observeShadow = root => {
+    if (!root || watch.shadowRoots.has(root)) return;
+    watch.shadowRoots.add(root);
+    observer.observe(root, observed);
+    changed();
+  };
+  const observeShadows = node => {
+    if (node.nodeType !== Node.ELEMENT_NODE) return;
+    observeShadow(node.shadowRoot);
+    if (node.firstElementChild) {
+      for (const element of node.querySelectorAll('*')) {
+        if (element.shadowRoot) observeShadow(element.shadowRoot);
+      }
+    }
+  };
+  document.addEventListener('sayfoto-shadow-root', event => {
+    // The root is attached once the page's call returns.
+    const host = event.target;
+    queueMicrotask(() => observeShadow(host.shadowRoot));
+  }, true);
 
   const dataKinds = new Set(['fetch', 'xmlhttprequest', 'beacon', 'other']);
   new PerformanceObserver(list => {
@@ -107,25 +145,49 @@
     });
   }
 
+  // How soon a refresh moves the page on to another address (a "you are
+  // being redirected" page), counted from now; null for none, and for a
+  // refresh of the page itself. The delay runs from the page's load.
+  watch.refreshDueMs = () => {
+    const meta = document.querySelector('meta[http-equiv="refresh" i]');
+    const parts = meta && /^\s*(\d+(?:\.\d*)?)\s*(?:[;,]\s*(?:url\s*=\s*)?(['"]?)(.*)\2\s*)?$/i
+        .exec(meta.content || '');
+    if (!parts || !parts[3]) return null;
+    let target;
+    try { target = new URL(parts[3].trim(), document.baseURI); } catch (e) { return null; }
+    const withoutFragment = url => url.href.replace(/#.*$/, '');
+    if (withoutFragment(target) === withoutFragment(new URL(location.href))) return null;
+    const loaded = performance.getEntriesByType('navigation')[0];
+    const loadedAt = loaded && loaded.loadEventEnd > 0 ? loaded.loadEventEnd : performance.now();
+    return Math.max(0, parseFloat(parts[1]) * 1000 - (performance.now() - loadedAt));
+  };
+
   // Whether the page shows nothing but its background: no text, no picture,
   // no control, no frame, no coloured box in sight.
   const Replaced = 'img,svg,canvas,video,iframe,object,embed,input,textarea,select,button';
   const MostBoxes = 400;
-  watch.isBlank = () => {
-    if (!document.body) return true;
-    const texts = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  const showsSomething = root => {
+    const texts = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
     for (let text = texts.nextNode(); text; text = texts.nextNode()) {
-      if (text.data.trim() && areaOf(text) > 0) return false;
+      if (text.data.trim() && areaOf(text) > 0) return true;
     }
-    for (const element of document.body.querySelectorAll(Replaced)) {
-      if (areaOf(element) > 0) return false;
+    for (const element of root.querySelectorAll(Replaced)) {
+      if (areaOf(element) > 0) return true;
     }
-    const boxes = document.body.getElementsByTagName('*');
+    const boxes = root.querySelectorAll('*');
     for (let i = 0; i < boxes.length && i < MostBoxes; i++) {
       const style = getComputedStyle(boxes[i]);
       const coloured = style.backgroundImage !== 'none' ||
           !/^(transparent|rgba\(.*, 0\))$/.test(style.backgroundColor);
-      if (coloured && areaOf(boxes[i]) > 0) return false;
+      if (coloured && areaOf(boxes[i]) > 0) return true;
+    }
+    return false;
+  };
+  watch.isBlank = () => {
+    if (!document.body) return true;
+    if (showsSomething(document.body)) return false;
+    for (const root of watch.shadowRoots) {
+      if (root.host.isConnected && inBody(root.host) && showsSomething(root)) return false;
     }
     return true;
   };

@@ -9,6 +9,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,12 @@ namespace {
 
 // Long enough for a change made every 100 ms to have been seen many times.
 constexpr int WatchedMs = 1500;
+
+// A panel drawn in the shadow root of a custom element, as web components are.
+const QByteArray WebComponent =
+    "<x-panel></x-panel><script>customElements.define('x-panel', class extends HTMLElement {"
+    "constructor() { super(); this.attachShadow({ mode: 'open' }).innerHTML ="
+    "\"<div style='height:200px;background:#8c8'>panel</div>\"; } })</script>";
 
 struct ChangeCase {
     const char* name;
@@ -51,6 +58,15 @@ const ChangeCase ChangeCases[] = {
      true},
     {"BodyClassChanged", "<style>.dark { background: #000 }</style><p>page</p>",
      "document.body.classList.toggle('dark')", true},
+    // Web components: what changes in their shadow roots shows too.
+    {"InsideAWebComponent", WebComponent,
+     "document.querySelector('x-panel').shadowRoot.firstChild.textContent = 'row ' + Date.now()",
+     true},
+    {"InsideAShadowRootAttachedLater", "<div id=host></div>",
+     "if (!host.shadowRoot) host.attachShadow({ mode: 'open' }).innerHTML ="
+     "  \"<p style='height:200px;background:#8c8'>0</p>\";"
+     "host.shadowRoot.firstChild.textContent = 'row ' + Date.now()",
+     true},
 };
 
 struct BlankCase {
@@ -61,6 +77,7 @@ struct BlankCase {
 
 const BlankCase BlankCases[] = {
     {"Empty", "", true},
+    {"TextInAWebComponent", WebComponent, false},
     {"OnlyABackground", "<style>body { background: #eef }</style><div></div>", true},
     {"HiddenText", "<div style='display:none'>hidden</div>", true},
     {"Text", "<p>text</p>", false},
@@ -70,8 +87,8 @@ const BlankCase BlankCases[] = {
 
 class ObservedPage : public ::testing::Test {
 protected:
-    ObservedPage() : page(&profile), watch(page, requests, 3000) {
-        view.setPage(&page);
+    ObservedPage() : page(std::in_place, &profile), watch(*page, requests, 3000) {
+        view.setPage(&*page);
         view.resize(640, 480);
         view.show();
     }
@@ -85,8 +102,8 @@ protected:
                                    change + "}, 100))</script>";
         server.ServeHtml("/page", "<html><head></head><body>" + body + script + "</body></html>");
         bool loaded = false;
-        QObject::connect(&page, &QWebEnginePage::loadFinished, [&] { loaded = true; });
-        page.load(QUrl(server.Url("/page")));
+        QObject::connect(&*page, &QWebEnginePage::loadFinished, [&] { loaded = true; });
+        page->load(QUrl(server.Url("/page")));
         EXPECT_TRUE(WaitUntil([&] { return loaded; }, 20000));
         QTest::qWait(WatchedMs);
         std::optional<DocumentState> state;
@@ -97,10 +114,17 @@ protected:
 
     TestHttpServer server;
     QWebEngineProfile profile;
-    QWebEnginePage page;
+    // Gone before the watch, whose questions it may still answer as it goes.
+    std::optional<QWebEnginePage> page;
     RequestFollower requests;
     DocumentWatch watch;
     QWebEngineView view; // the page is laid out in a window of its own size
+
+public:
+    ~ObservedPage() override {
+        view.setPage(nullptr);
+        page.reset();
+    }
 };
 
 class VisibleChange : public ObservedPage, public ::testing::WithParamInterface<ChangeCase> {};
@@ -128,5 +152,40 @@ TEST_P(Blank, IsOnlyAPageShowingNothingButItsBackground) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, Blank, ::testing::ValuesIn(BlankCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the page's own scripts may ask of the classes Sayfoto follows, as bot
+// checks do: each stays as the engine has it.
+const char* const PageWorldExpressions[] = {
+    "typeof WebSocket === 'function' && WebSocket.name === 'WebSocket'",
+    "WebSocket.length === 1 && EventSource.length === 1",
+    "WebSocket.prototype.constructor === WebSocket",
+    "EventSource.prototype.constructor === EventSource",
+    "String(WebSocket).includes('[native code]')",
+    "Function.prototype.toString.call(EventSource).includes('[native code]')",
+    // A frame's own classes are the engine's, untouched.
+    "(() => { const own = document.body.appendChild(document.createElement('iframe'))"
+    "  .contentWindow; return Object.getOwnPropertyNames(WebSocket).join() ==="
+    "    Object.getOwnPropertyNames(own.WebSocket).join() &&"
+    "    Object.getOwnPropertyNames(WebSocket.prototype).join() ==="
+    "    Object.getOwnPropertyNames(own.WebSocket.prototype).join(); })()",
+    "(() => { const s = new WebSocket('ws://127.0.0.1:9/'); s.close();"
+    "  return s instanceof WebSocket && s.constructor === WebSocket &&"
+    "    Object.getPrototypeOf(s) === WebSocket.prototype; })()",
+    "(() => { class Mine extends WebSocket {} const s = new Mine('ws://127.0.0.1:9/'); s.close();"
+    "  return s instanceof Mine && s instanceof WebSocket; })()",
+    "Element.prototype.attachShadow.name === 'attachShadow' &&"
+    "  String(Element.prototype.attachShadow).includes('[native code]')",
+};
+
+TEST_F(ObservedPage, ClassesThePageUsesAnswerAsTheEnginesOwn) {
+    Watched("<p>page</p>");
+    for (const char* expression : PageWorldExpressions) {
+        std::optional<QVariant> answer;
+        page->runJavaScript(QString::fromUtf8(expression),
+                            [&](const QVariant& value) { answer = value; });
+        ASSERT_TRUE(WaitUntil([&] { return answer.has_value(); }, 5000)) << expression;
+        EXPECT_EQ(*answer, QVariant(true)) << expression;
+    }
+}
 
 } // namespace

@@ -1,5 +1,5 @@
-// Which processes the browser may end: only processes its engine forked
-// below the program, never the program itself nor what it started itself.
+// Which processes the browser may end: only processes below the program,
+// never the program itself nor a process outside it.
 #include "browser/RendererProcess.h"
 
 #include <gtest/gtest.h>
@@ -55,10 +55,10 @@ struct ProcessCase {
 
 // Titles do not decide: the engine writes its processes' command lines one way
 // or another depending on the session (zero-separated arguments, or one
-// string with spaces).
+// string with spaces). Depth does not either: without a zygote
+// (--no-zygote) a renderer is the program's own child.
 const ProcessCase ProcessCases[] = {
-    {"ZygoteStartedByTheProgram", "sleep 30; true", "--type=zygote", 0, false},
-    {"ChildTitledAsARenderer", "sleep 30; true", "--type=renderer", 0, false},
+    {"RendererRightBelowTheProgram", "sleep 30; true", "--type=renderer", 0, true},
     {"ProcessForkedFromAZygote", "sh -c 'sleep 30; true' --type=zygote; true", "--type=zygote", 1,
      true},
     {"ForkedProcessOfAnyTitle", "sh -c 'sleep 30; true' --type=utility; true", "--type=utility", 1,

@@ -270,6 +270,23 @@ std::function<QStringList(TestHttpServer&)> LoadingScreen(int scripts, int delay
     };
 }
 
+// The page a page moves itself on to: drawn from data it asks for 0.8 s
+// after its load, answered 2.5 s later.
+void HopTarget(TestHttpServer& server) {
+    server.ServeHtml("/hop-target", "<html><body>Searching...<script>"
+                                    "addEventListener('load', () => setTimeout(() => "
+                                    "fetch('/hop-results').then(r => r.text())"
+                                    ".then(t => { document.body.innerText = t; }), 800))"
+                                    "</script></body></html>");
+    TestHttpServer::Route results = Answer(200, "text/plain", "the drawn results");
+    results.delayMs = 2500;
+    server.Serve("/hop-results", results);
+}
+
+QString HopTargetOf(TestHttpServer& server, const QString&) {
+    return server.Url("/hop-target");
+}
+
 const LoadCase LoadCases[] = {
     {"NormalPage",
      [](TestHttpServer& server) {
@@ -699,6 +716,59 @@ const LoadCase LoadCases[] = {
          return QStringList{server.Url("/to-hang")};
      },
      OwnPage, NoAnswer, 0, 0, 60000, 2 * HangFoundMs + Margin},
+    // A page that moves itself on, by a script or a refresh, is taken as the
+    // page it moves to, with the data that page asks for as it loads.
+    {"MovesItselfOnIntoAPageDrawnFromData",
+     [](TestHttpServer& server) {
+         server.ServeHtml("/hop", "<html><body>moving on<script>addEventListener('load', () => "
+                                  "setTimeout(() => location.replace('/hop-target'), 300))"
+                                  "</script></body></html>");
+         HopTarget(server);
+         return QStringList{server.Url("/hop")};
+     },
+     HopTargetOf, "the drawn results", 300 + 800 + 2500, 0, 0, 300 + 800 + 2500 + 3000 + Margin},
+    {"RefreshToAnotherPage",
+     [](TestHttpServer& server) {
+         server.ServeHtml("/refresh", "<html><head><meta http-equiv=refresh "
+                                      "content='1;url=/hop-target'></head><body>moving on"
+                                      "</body></html>");
+         HopTarget(server);
+         return QStringList{server.Url("/refresh")};
+     },
+     HopTargetOf, "the drawn results", 1000 + 800 + 2500, 0, 0, 1000 + 800 + 2500 + 3000 + Margin},
+    // A refresh of the page itself, or one due much later, is not waited for.
+    {"RefreshOfItself",
+     [](TestHttpServer& server) {
+         server.ServeHtml("/again", "<html><head><meta http-equiv=refresh content='3'></head>"
+                                    "<body>refreshing</body></html>");
+         return QStringList{server.Url("/again")};
+     },
+     Same, "refreshing", 0, PatternAfterLoadMs},
+    {"RefreshMuchLater",
+     [](TestHttpServer& server) {
+         server.ServeHtml("/later", "<html><head><meta http-equiv=refresh "
+                                    "content='300;url=/elsewhere'></head><body>for now</body></html>");
+         return QStringList{server.Url("/later")};
+     },
+     Same, "for now", 0, PatternAfterLoadMs},
+    // Connections opened as the page is parsed cost no more than those opened
+    // once it has loaded.
+    {"EventStreamOpenedAsThePageIsParsed",
+     [](TestHttpServer& server) {
+         server.Serve("/events", Unending("text/event-stream", "data: hello\n\n"));
+         server.ServeHtml("/parsed", "<html><body>own life<script>new EventSource('/events')"
+                                     "</script></body></html>");
+         return QStringList{server.Url("/parsed")};
+     },
+     Same, "own life", 0, PatternAfterLoadMs},
+    {"SocketToAClosedPortOpenedAsThePageIsParsed",
+     [](TestHttpServer& server) {
+         const QString refused = RefusedAddress().replace("http:", "ws:");
+         server.ServeHtml("/parsed", "<html><body>own life<script>new WebSocket('" +
+                                         refused.toUtf8() + "')</script></body></html>");
+         return QStringList{server.Url("/parsed")};
+     },
+     Same, "own life", 0, PatternAfterLoadMs},
     // Busy for longer than one question's limit once: slow to answer one
     // question, not hung.
     {"BusyForAMoment",

@@ -147,18 +147,36 @@ TEST_F(EndToEndRun, PagesStillBeingBuiltAreWaitedForAndMovingPagesTakenAtOnce) {
                      "addEventListener('load', () => fetch('/colour.json').then(r => r.json())"
                      ".then(c => { document.body.style.background = c; "
                      "document.body.textContent = 'loaded'; }))</script></body></html>");
-    // Slides of one colour sliding every 800 ms.
+    // Slides of two colours, each held for 0.4 s between slides of 0.3 s.
     server.ServeHtml(
         "/slides",
         "<html><body style='margin:0'><style>.s { position:fixed; inset:0; background:#ff8000;"
-        "transition:transform 0.6s }</style><div class=s>one</div>"
-        "<div class=s style='transform:translateX(100%)'>two</div><script>let at = 0;"
-        "addEventListener('load', () => setInterval(() => {"
+        "transition:transform 0.3s }</style><div class=s>one</div>"
+        "<div class=s style='transform:translateX(100%);background:#0080ff'>two</div><script>"
+        "let at = 0; addEventListener('load', () => setInterval(() => {"
         "const s = document.querySelectorAll('.s'); at = 1 - at;"
         "s[at].style.transition = 'none'; s[at].style.transform = 'translateX(100%)';"
         "requestAnimationFrame(() => requestAnimationFrame(() => {"
         "s[at].style.transition = ''; s[at].style.transform = 'translateX(0)';"
-        "s[1 - at].style.transform = 'translateX(-100%)'; })); }, 800))</script></body></html>");
+        "s[1 - at].style.transform = 'translateX(-100%)'; })); }, 700))</script></body></html>");
+    // Pages that move themselves on, by a script 0.3 s after their load and by
+    // a refresh after 1 s, to a page drawn from data asked for 0.8 s after its
+    // own load and answered after 2.5 s.
+    TestHttpServer::Route hopData = data;
+    hopData.body = "\"#ffff00\"";
+    server.Serve("/hop-colour.json", hopData);
+    server.ServeHtml("/hop-script",
+                     "<html><body>Yönlendiriliyor...<script>"
+                     "addEventListener('load', () => setTimeout(() => "
+                     "location.replace('/hop-target'), 300))</script></body></html>");
+    server.ServeHtml("/hop-meta",
+                     "<html><head><meta http-equiv=refresh content='1;url=/hop-target'>"
+                     "</head><body>Yönlendiriliyor...</body></html>");
+    server.ServeHtml("/hop-target",
+                     "<html><body style='margin:0'>Yükleniyor...<script>"
+                     "addEventListener('load', () => setTimeout(() => fetch('/hop-colour.json')"
+                     ".then(r => r.json()).then(c => { document.body.style.background = c; "
+                     "document.body.textContent = 'loaded'; }), 800))</script></body></html>");
     // An application of 10 scripts of 200 kB, each 500 ms in coming, behind
     // a moving loading screen.
     for (int i = 0; i < 10; ++i) {
@@ -191,9 +209,13 @@ TEST_F(EndToEndRun, PagesStillBeingBuiltAreWaitedForAndMovingPagesTakenAtOnce) {
                                      "'position:fixed;inset:0;background:' + e.data;"
                                      "document.body.appendChild(d); } })</script></body></html>");
     const BuiltPage pages[] = {
-        {"/long#part", "#00ffff", PlainPageMs},      {"/slow-data", "#0000ff", 2500 + PlainPageMs},
-        {"/slides", "#ff8000", PlainPageMs},         {"/app", "#800080", 5000 + PlainPageMs},
+        {"/long#part", "#00ffff", PlainPageMs},
+        {"/slow-data", "#0000ff", 2500 + PlainPageMs},
+        {"/slides", "#ff8000", PlainPageMs},
+        {"/app", "#800080", 5000 + PlainPageMs},
         {"/console", "#008000", 1200 + PlainPageMs},
+        {"/hop-script", "#ffff00", 300 + 800 + 2500 + PlainPageMs},
+        {"/hop-meta", "#ffff00", 1000 + 800 + 2500 + PlainPageMs},
     };
     QStringList paths;
     for (const BuiltPage& page : pages) {
@@ -210,7 +232,17 @@ TEST_F(EndToEndRun, PagesStillBeingBuiltAreWaitedForAndMovingPagesTakenAtOnce) {
         EXPECT_LE(times.Times()[qsizetype(i)], pages[i].boundMs) << pages[i].path;
         const QImage thumbnail = Thumbnail(pages[i].path);
         ASSERT_FALSE(thumbnail.isNull()) << pages[i].path;
-        const QRgb centre = thumbnail.pixel(thumbnail.width() / 2, thumbnail.height() / 2);
+        const int middle = thumbnail.height() / 2;
+        const QRgb centre = thumbnail.pixel(thumbnail.width() / 2, middle);
+        if (QString(pages[i].path) == "/slides") {
+            // One whole slide, whichever: both its quarters of one colour.
+            const QRgb left = thumbnail.pixel(thumbnail.width() / 8, middle);
+            const QRgb right = thumbnail.pixel(thumbnail.width() * 7 / 8, middle);
+            EXPECT_TRUE(Near(left, QColor("#ff8000")) || Near(left, QColor("#0080ff")))
+                << std::hex << left;
+            EXPECT_TRUE(Near(left, QColor(right))) << std::hex << left << " " << right;
+            continue;
+        }
         EXPECT_TRUE(Near(centre, QColor(pages[i].colour)))
             << pages[i].path << ": " << std::hex << centre;
     }
