@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds Sayfoto and its tests with warnings as errors (installing what is
-# missing) and runs every test, each under a virtual X server of its own; then
-# runs them once more built with AddressSanitizer, UndefinedBehaviorSanitizer
-# and LeakSanitizer (that build is made in the background while the first
-# tests run, at a low priority). Meanwhile, in the background, a fresh
+# missing) and runs every test, each under a virtual X server of its own;
+# beside them, runs them once more built with AddressSanitizer,
+# UndefinedBehaviorSanitizer and LeakSanitizer (that build is made in the
+# background while the first tests run, at a low priority). Meanwhile, in the background, a fresh
 # Debian 13 system is made and Sayfoto is built and every test run in it
 # (scripts/debian13.sh): the tests mostly wait for pages and windows, so the
 # two machines' worth of tests share the processors well; the builds run at a
@@ -48,34 +48,40 @@ if [ "$package_test" != "0" ]; then
         >"$package_log" 2>&1 &
     package_pid=$!
 fi
-echo "== The build under the sanitizers, in the background (log: $sanitize_log)"
-setsid nice -n 10 "$root/scripts/setup.sh" run,test "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug \
-    -DSAYFOTO_WERROR=ON -DSAYFOTO_TESTS=ON -DSAYFOTO_BENCH=OFF -DSAYFOTO_SANITIZE=ON \
+# The tests under the sanitizers run beside the Debian 12 tests, once their
+# build (at a low priority meanwhile) is done, one at a time: the tests
+# mostly wait for pages, windows and the run's pauses. The long runs through
+# the windows (label "long") and the same tests on other desktops (label
+# "desktop") are left out there: their steps are each under test in that
+# pass, and their time would not fit.
+echo "== The build and tests under the sanitizers, beside the Debian 12 tests (log: $sanitize_log)"
+setsid bash -c 'nice -n 10 "$1/scripts/setup.sh" run,test "$1/build-sanitize" \
+        -DCMAKE_BUILD_TYPE=Debug -DSAYFOTO_WERROR=ON -DSAYFOTO_TESTS=ON -DSAYFOTO_BENCH=OFF \
+        -DSAYFOTO_SANITIZE=ON && echo "== Built under the sanitizers in $SECONDS s" &&
+    cd "$1/build-sanitize" && ctest --output-on-failure --parallel 1 \
+        --resource-spec-file "$1/tests/engines.json" -LE "long|desktop"' sanitize "$root" \
     >"$sanitize_log" 2>&1 &
 sanitize_pid=$!
 # The long runs under mutter are left to Debian 13 (scripts/debian13.sh), when
-# it runs.
+# it runs. Two engines at a time (tests/engines.json), and a third test
+# without one beside them.
 long_elsewhere=()
 [ "$debian13" = "0" ] || long_elsewhere=(-LE long-mutter)
-(cd "$root/build-test" && ctest --output-on-failure --parallel 2 "${long_elsewhere[@]}")
+(cd "$root/build-test" &&
+    ctest --output-on-failure --parallel 3 --resource-spec-file "$root/tests/engines.json" \
+        "${long_elsewhere[@]}")
 echo "== Debian 12 build and test: $((SECONDS - start)) s"
 
-sanitize_start=$SECONDS
-echo "== Test under the sanitizers (waiting for their build first)"
+waited=$SECONDS
 status=0
 wait "$sanitize_pid" || status=$?
 sanitize_pid=""
+echo "== Under the sanitizers (waited $((SECONDS - waited)) s for them after the rest):"
+cat "$sanitize_log"
 if [ "$status" -ne 0 ]; then
-    cat "$sanitize_log"
-    echo "== The build under the sanitizers failed (output above)" >&2
+    echo "== The build or the tests under the sanitizers failed (output above)" >&2
     exit 1
 fi
-echo "== Waited $((SECONDS - sanitize_start)) s for the build under the sanitizers"
-# The long runs through the windows (label "long") and the same tests on
-# other desktops (label "desktop") are left out here: their steps are each
-# under test in this pass, and their time would not fit.
-(cd "$root/build-sanitize" && ctest --output-on-failure --parallel 2 -LE "long|desktop")
-echo "== Sanitizer test (and what was left of its build): $((SECONDS - sanitize_start)) s"
 
 if [ -n "$package_pid" ]; then
     waited=$SECONDS
