@@ -32,7 +32,7 @@ sub Field {
 
 sub SeenBefore {
     my ($address) = @_;
-    open(my $log, '<:raw', $ENV{STUB_LOG}) or return 0;
+    open(my $log, '<:raw', $ENV{STUB_LOG} // '/dev/null') or return 0;
     my $seen = grep { $_ eq Field($address) . "\n" } <$log>;
     return $seen > 1;
 }
@@ -40,7 +40,7 @@ sub SeenBefore {
 my $status = 0;
 for my $n (1 .. @addresses) {
     my $address = $addresses[ $n - 1 ];
-    open(my $log, '>>:raw', $ENV{STUB_LOG}) or die;
+    open(my $log, ">>:raw", $ENV{STUB_LOG} // "/dev/null") or die;
     print $log Field($address), "\n";
     close($log);
     my $dies = $address =~ /^die1:/ || ($address =~ /^once:/ && !SeenBefore($address));
