@@ -317,6 +317,8 @@ exec 9>"$state/lock"
 flock -n 9 || fail "a split run of this list into $folder is going on"
 if [ "$resume" -eq 0 ]; then
     find "$state" -mindepth 1 -maxdepth 1 ! -name lock -delete
+elif [ ! -f "$state/chunk" ]; then
+    echo "split-run.sh: no earlier split run of this list, folder and options: begins afresh" >&2
 fi
 if [ -f "$state/chunk" ]; then
     chunk="$(cat "$state/chunk")"
