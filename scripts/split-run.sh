@@ -388,4 +388,7 @@ if [ "$interrupted" -eq 0 ]; then
     run_pass 1
 fi
 trap - ERR
-perl -e "$lines_pl$join_pl" -- "$list" "$state" "$interrupted"
+status=0
+perl -e "$lines_pl$join_pl" -- "$list" "$state" "$interrupted" || status=$?
+# A failure of the join itself (perl's 255) is an early end too.
+exit $((status <= 5 ? status : 4))
