@@ -183,6 +183,13 @@ sub RunStatus {
     return $status == 2 || $status == 5 ? 4 : $status;
 }
 
+sub Abandoned {
+    my ($run) = @_;
+    my @told = grep { $run->{lines}{$_} !~ /\tunfinished$/ } keys %{ $run->{lines} };
+    my ($last) = sort { $b <=> $a } @told;
+    return defined $last && $last < @{ $run->{numbers} } && $run->{lines}{$last} =~ /\terror$/;
+}
+
 # For each list number, the line of the first run that ended it.
 sub Ended {
     my ($runs) = @_;
@@ -218,12 +225,15 @@ my $runs = Told($state);
 my $ended = Ended($runs);
 # Once more, the addresses of runs that ended early, the one each was
 # loading in a run of its own: a page that ends every run costs only itself.
-# Not those of runs that refused to begin or were stopped.
+# Not those of runs that refused to begin or were stopped, nor of runs
+# abandoned after an error of the whole run (the folder missing, the size
+# invalid, the disk full): its last told address ended "error", and every
+# run would end so again.
 my (%stopped, %suspect);
 if ($retry) {
     for my $run (values %$runs) {
         my $status = RunStatus($run);
-        if ($status == 2 || $status == 3) {
+        if ($status == 2 || $status == 3 || Abandoned($run)) {
             $stopped{$_} = 1 for @{ $run->{numbers} };
         } elsif ($status == 4) {
             my ($first) = grep { !$ended->{$_} } @{ $run->{numbers} };

@@ -7,6 +7,7 @@
 #   die3:   the program ends at once with status 3 (xvfb-run without xauth)
 #   once:   as die1 the first time the log shows it, "ok" afterwards
 #   hang:   the program waits there until it is killed (STUB_HANG set only)
+#   abandon: an error of the whole run: "error", the rest "unfinished", 4
 # an empty or blank address is "unreachable"; any other ends "ok".
 # STUB_REFUSE: every run ends with status 2 and no line, as bad options do.
 use strict;
@@ -50,6 +51,11 @@ for my $n (1 .. @addresses) {
         exit $dies;
     }
     sleep 600 if $address =~ /^hang:/ && $ENV{STUB_HANG};
+    if ($address =~ /^abandon:/) {
+        print "$n\t", Field($address), "\t\terror\n";
+        print "$_\t", Field($addresses[ $_ - 1 ]), "\t\tunfinished\n" for $n + 1 .. @addresses;
+        exit 4;
+    }
     my $word = $address =~ /^fail:/ || $address !~ /\S/ ? 'unreachable' : 'ok';
     $status = 1 if $word ne 'ok';
     print "$n\t", Field($address), "\t$option{'--folder'}/", Field($address), ".jpg\t$word\n";

@@ -72,6 +72,14 @@ tried_again() {
         fail "the retry loaded: $(tr '\n' ' ' <"$STUB_LOG")"
 }
 
+# An error of the whole run ends that run for good.
+abandoned() {
+    split 'ok:a\nabandon:b\nok:c\nok:d\n' --chunk 3
+    check 4 "$(line 1 ok:a ok; printf '2\tabandon:b\t\terror\n3\tok:c\t\tunfinished\n'
+        line 4 ok:d ok)"
+    ! grep -q ok:c "$STUB_LOG" || fail "tried again after an error of the whole run"
+}
+
 # Blank lines count as addresses, the last empty line does not; no run is
 # given a list of blank lines only (the program would refuse it).
 blank_lines() {
@@ -159,7 +167,7 @@ interrupted_and_resumed() {
         fail "a run is left behind"
 }
 
-cases=(one_line_then_1 nothing_then_3 tried_again blank_lines breaks_and_escapes no_job_run
+cases=(one_line_then_1 nothing_then_3 tried_again abandoned blank_lines breaks_and_escapes no_job_run
     another_parallel no_xauth every_run_refused no_address interrupted_and_resumed)
 pids=()
 for case in "${cases[@]}"; do
