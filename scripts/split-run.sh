@@ -267,7 +267,9 @@ for my $k (0 .. $#chunks) {
     open(my $map, '>', "$state/$tag.map") or die;
     print $map "$_\n" for @{ $chunks[$k] };
     close($map) or die;
-    my $text = join '', map { "$lines[$_ - 1]\n" } @{ $chunks[$k] };
+    # The program drops one byte-order mark at the start of its list: a line
+    # beginning with one of its own keeps it.
+    my $text = join '', "\x{FEFF}", map { "$lines[$_ - 1]\n" } @{ $chunks[$k] };
     print $jobs "$tag\t", encode_base64(encode('utf8', $text), ''), "\n";
 }
 close($jobs) or die;

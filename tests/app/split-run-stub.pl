@@ -23,6 +23,7 @@ exit 2 if $ENV{STUB_REFUSE};
 $| = 1;
 open(my $in, '<:raw', $option{'--addresses'}) or exit 2;
 my @addresses = map { chomp; decode('UTF-8', $_) } <$in>;
+$addresses[0] =~ s/^\x{FEFF}// if @addresses; # as the program reads its list
 
 sub Field {
     my ($text) = @_;

@@ -88,14 +88,14 @@ blank_lines() {
         line 4 fail:b unreachable; line 5 '' unreachable; line 6 '' unreachable)"
 }
 
-# The program's line breaks (a byte-order mark dropped; CR LF, CR, U+2029
-# and U+FDD0 break lines; U+2028 does not) and its escapes, in the lines the
-# script writes itself.
+# The program's line breaks (a byte-order mark dropped at the start of the
+# list only; CR LF, CR, U+2029 and U+FDD0 break lines; U+2028 does not) and
+# its escapes, in the lines the script writes itself.
 breaks_and_escapes() {
-    split '\xef\xbb\xbfdie3:a\\b\001c\000\x7f\xc2\x85d\xe2\x80\xa8e\tf\r\ng\rh\xe2\x80\xa9i\xef\xb7\x90j' \
+    split '\xef\xbb\xbfdie3:a\\b\001c\000\x7f\xc2\x85d\xe2\x80\xa8e\tf\r\ng\r\xef\xbb\xbfh\xe2\x80\xa9i\xef\xb7\x90j' \
         --chunk 2
     check 4 "$(printf '1\tdie3:a\\\\b\\u0001c\\u0000\\u007f\\u0085d\\u2028e\\tf\t\tunfinished\n'
-        line 2 g ok; line 3 h ok; line 4 i ok; line 5 j ok)"
+        line 2 g ok; line 3 $'\xef\xbb\xbfh' ok; line 4 i ok; line 5 j ok)"
 }
 
 no_job_run() {
