@@ -52,6 +52,12 @@ for ((i = 0; i < 100; i++)); do
     $login true 2>/dev/null && break
     sleep 0.1
 done
+if ! $login true; then
+    # No sshd here to try the script with (no loopback, a system without it).
+    cat "$work/sshd.log"
+    echo "skipped: sshd does not answer"
+    exit 77
+fi
 
 folder="$work/out"
 for name in a b; do
