@@ -134,21 +134,23 @@ sub ListLines {
 
 # What the runs so far have told, from the output files of every pass:
 # for each run (its tag), its report lines by number and its exit status.
+# Only whole lines count: a run killed as it wrote leaves half of one.
 sub Told {
     my ($state) = @_;
+    my $words = qr/(?:ok|unreachable|not-a-page|not-responding|error|unfinished)/;
     my (%runs, $order);
     opendir(my $dir, $state) or return \%runs;
     my @outs = sort { PassOf($a) <=> PassOf($b) } grep { /^pass\d+\.out$/ } readdir($dir);
     for my $out (@outs) {
         open(my $in, '<:raw', "$state/$out") or next;
         while (my $line = <$in>) {
-            next unless $line =~ s/\n\z//; # a line cut short by a kill
+            next unless $line =~ s/\n\z//;
             my ($tag, $rest) = split /\t/, $line, 2;
             next unless defined $rest && $tag =~ /^p\d+-\d+$/;
             my $run = $runs{$tag} //= { lines => {}, order => $order++ };
             if ($rest =~ /^exit\t(\d+)$/) {
                 $run->{status} = $1;
-            } elsif ($rest =~ /^([1-9]\d*)\t([^\t]*\t[^\t]*\t[a-z-]+)$/) {
+            } elsif ($rest =~ /^([1-9]\d*)\t([^\t]*\t[^\t]*\t$words)$/) {
                 $run->{lines}{$1} //= decode('utf8', $2);
             }
         }
