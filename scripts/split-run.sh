@@ -89,7 +89,7 @@ if [ ${#logins[@]} -gt 0 ]; then
 fi
 
 # moreutils has a program of the same name that takes other options.
-parallel --version 2>/dev/null | head -n 1 | grep -q '^GNU parallel' ||
+[[ "$(parallel --version 2>/dev/null)" == "GNU parallel"* ]] ||
     fail "GNU parallel is needed (Debian package parallel)"
 if [ "$local_runs" -eq 1 ]; then
     command -v xvfb-run >/dev/null || fail "xvfb-run is needed (Debian package xvfb)"
