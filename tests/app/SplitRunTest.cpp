@@ -39,8 +39,9 @@ TEST(SplitRun, TwelvePagesOverTwoRunsGiveOneReportInListOrder) {
     ASSERT_TRUE(QDir().mkpath(output));
 
     QProcess script;
-    script.start(QStringLiteral(SAYFOTO_SPLIT_RUN), {"-j", "2", "--program", SAYFOTO_PROGRAM, list,
-                                                     output, "--width", "120", "--height", "90"});
+    script.start(QStringLiteral(SAYFOTO_SPLIT_RUN),
+                 {"-j", "2", "--chunk", "7", "--program", SAYFOTO_PROGRAM, list, output, "--width",
+                  "120", "--height", "90"});
     ASSERT_TRUE(script.waitForStarted());
     ASSERT_TRUE(WaitUntil([&] { return script.state() == QProcess::NotRunning; }, 300000))
         << "still running after five minutes";
