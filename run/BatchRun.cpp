@@ -236,12 +236,12 @@ void BatchRun::ShowFileAndSize(const std::string& path) {
 }
 
 // The BMP file lives only until its JPEG is written, or its writing has
-// failed: no file of a page is left half done.
+// failed: no file of a page is left half done. It has a name of its own:
+// never a user's file, nor that of another run whose page has the same name.
 void BatchRun::SaveThumbnail(const Bitmap& preview, const std::string& path) {
-    WriteBmpFile(preview, path);
-    const TemporaryFile bmp(path);
+    const TemporaryFile bmp(WriteBmpFileBeside(preview, path));
     Stage("bmp");
-    ConvertBmpToJpeg(path);
+    ConvertBmpToJpeg(bmp.Path(), JpegNameOf(path));
     Stage("jpeg");
 }
 
