@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QLineEdit;
@@ -84,6 +85,9 @@ private:
     bool BoxesShown() const;
     void TellAddressEnded(const std::string& jpegPath, const QString& error);
     void EndBeforeTheList(RunEnding ending);
+    // The page's thumbnail is written or has failed: the ending the run was
+    // asked for meanwhile, if any.
+    std::optional<RunEnding> SavingOver();
     void TellUnfinished();
     void TellRunEnded(RunEnding ending, const QString& message = {}) const;
 
@@ -93,6 +97,10 @@ private:
     bool runActive_ = false;
     bool startPressed_ = false; // since the program started
     int addressesTold_ = 0;     // the listener has been told of the list up to here
+    // From the pause before a page's thumbnail is written until it has been
+    // told: a close then ends the run after it (endingAfterSave_).
+    bool savingPage_ = false;
+    std::optional<RunEnding> endingAfterSave_;
     // Held while the run is active, released with the status window's close.
     ScreenSaverInhibition screenAwake_;
     DisplayClaim display_;
