@@ -153,6 +153,14 @@ void BatchRun::ProgramEnding(bool runAsked) {
     }
 }
 
+void BatchRun::ProgramEndingAtOnce(bool runAsked) {
+    if (runActive_ || (runAsked && !startPressed_)) {
+        runActive_ = false;
+        TellUnfinished();
+        TellRunEnded(RunEnding::WithProgram);
+    }
+}
+
 void BatchRun::EndBeforeTheList(RunEnding ending) {
     runActive_ = false;
     screenAwake_.Release();

@@ -50,6 +50,9 @@ public:
     // The program is ending. A run still going on ends with it, as does one
     // that `runAsked` (the command line) and that never began.
     void ProgramEnding(bool runAsked);
+    // The same when the program ends at once, its display gone: only the
+    // listener is told, as nothing else can be undone any more.
+    void ProgramEndingAtOnce(bool runAsked);
 
     // The address being loaded or processed (0-based).
     int CurrentIndex = 0;
