@@ -1,5 +1,7 @@
 #include "app/CommandLineRun.h"
 
+#include "app/ExitHook.h"
+#include "app/ExitStatus.h"
 #include "app/RunReport.h"
 #include "app/Unit1.h"
 #include "common/ErrorBox.h"
@@ -34,6 +36,9 @@ CommandLineRun::CommandLineRun(TForm1& form1, const CommandLine& commandLine,
         report_ =
             std::make_unique<RunReport>(RunReport::Choices{!unattended_, commandLine.quitWhenDone});
         form1.Run().Listener = report_.get();
+        // However the program ends, the report names every address.
+        endedAtOnce_ =
+            std::make_unique<ExitHook>([this] { return StatusEndingAtOnce(); }, EndedEarly);
     }
     if (unattended_) {
         // Boxes from outside the run's own steps too: nobody would answer them.
@@ -46,6 +51,7 @@ CommandLineRun::CommandLineRun(TForm1& form1, const CommandLine& commandLine,
 }
 
 CommandLineRun::~CommandLineRun() {
+    endedAtOnce_.reset();
     form1_.Run().Listener = nullptr;
     if (unattended_) {
         SendBoxesTo(nullptr);
@@ -73,7 +79,21 @@ void CommandLineRun::StartIfAsked() {
     windowPoll_.start();
 }
 
+// A run is asked for by --quit-when-done too: the program is meant to end
+// with it, and ended before it began, its list was not done.
 int CommandLineRun::ExitStatus(int eventLoopStatus) {
-    form1_.Run().ProgramEnding(start_);
-    return report_ && report_->HasRunEnded() ? report_->Status() : eventLoopStatus;
+    if (!status_) {
+        form1_.Run().ProgramEnding(report_ != nullptr);
+        status_ = report_ && report_->HasRunEnded() ? report_->Status() : eventLoopStatus;
+    }
+    return *status_;
+}
+
+// The program ends without its event loop ending (exit() called elsewhere).
+int CommandLineRun::StatusEndingAtOnce() {
+    if (!status_) {
+        form1_.Run().ProgramEndingAtOnce(report_ != nullptr);
+        status_ = report_->HasRunEnded() ? report_->Status() : EndedEarly;
+    }
+    return *status_;
 }

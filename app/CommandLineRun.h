@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class ExitHook;
 class RunReport;
 class TForm1;
 
@@ -34,6 +35,10 @@ public:
     int ExitStatus(int eventLoopStatus);
 
 private:
+    // The status when exit() is called from elsewhere (the display gone):
+    // the run, if any, ends first.
+    int StatusEndingAtOnce();
+
     // How long Start waits for the window manager to show the main window.
     static constexpr int WindowShownLimitMs = 10000;
     static constexpr int WindowPollMs = 20;
@@ -44,4 +49,7 @@ private:
     bool start_;
     bool unattended_;
     std::unique_ptr<RunReport> report_;
+    // While the run reports: an exit() from elsewhere ends the run first.
+    std::unique_ptr<ExitHook> endedAtOnce_;
+    std::optional<int> status_; // once the program's status is known
 };

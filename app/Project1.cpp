@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(ApplicationName);
     LoadToolkitTranslations(application);
-    const QuitOnSignal quitOnSignal;
+    QuitOnSignal quitOnSignal;
 
     TForm2 Form2;
     Form2.setAttribute(Qt::WA_QuitOnClose, false); // closing the main window ends the program
@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
     Form1.show();
     fromCommandLine.StartIfAsked();
     const int status = fromCommandLine.ExitStatus(QApplication::exec());
+    // The report is whole: from here a signal ends the program at once, the
+    // engine's teardown included.
+    quitOnSignal.Release();
     if (Form1.WebBrowser1->HeldForGood()) {
         // A page holds the engine's renderer inside the program: tearing the
         // engine down would wait for that page for ever. All is written.

@@ -84,15 +84,16 @@ void UnpackRow(const std::vector<std::uint8_t>& row, int width, unsigned bytesPe
     }
 }
 
-} // namespace
-
-void WriteBmpFile(const Bitmap& bitmap, const std::string& path, int bitsPerPixel) {
+void CheckDepth(int bitsPerPixel) {
     if (bitsPerPixel != 24 && bitsPerPixel != 32) {
         throw Error("Unsupported BMP depth " + std::to_string(bitsPerPixel));
     }
+}
+
+// Writes the picture into `file`, created as `path`. Part of a picture is no
+// picture: a file whose writing fails goes again.
+void WriteInto(FilePtr file, const std::string& path, const Bitmap& bitmap, int bitsPerPixel) {
     const auto depth = static_cast<unsigned>(bitsPerPixel);
-    FilePtr file = CreateFileForWriting(path);
-    // Part of a picture is no picture: a file whose writing fails goes again.
     TemporaryFile written(path);
     const Headers headers = MakeHeaders(bitmap, depth);
     WriteBytes(file.get(), headers.data(), headers.size());
@@ -103,6 +104,22 @@ void WriteBmpFile(const Bitmap& bitmap, const std::string& path, int bitsPerPixe
     }
     FinishWriting(std::move(file), false);
     written.Keep();
+}
+
+} // namespace
+
+void WriteBmpFile(const Bitmap& bitmap, const std::string& path, int bitsPerPixel) {
+    CheckDepth(bitsPerPixel);
+    WriteInto(CreateFileForWriting(path), path, bitmap, bitsPerPixel);
+}
+
+std::string WriteBmpFileBeside(const Bitmap& bitmap, const std::string& pagePath,
+                               int bitsPerPixel) {
+    CheckDepth(bitsPerPixel);
+    std::string path;
+    FilePtr file = CreateFileBeside(pagePath, ".bmp", pagePath, path);
+    WriteInto(std::move(file), path, bitmap, bitsPerPixel);
+    return path;
 }
 
 Bitmap ReadBmpFile(const std::string& path) {

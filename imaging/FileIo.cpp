@@ -43,6 +43,25 @@ FilePtr CreateNewFile(const std::string& path, const std::string& shownPath) {
     return file;
 }
 
+// A short name, so that a long page name still has room for it.
+FilePtr CreateFileBeside(const std::string& besidePath, const char* extension,
+                         const std::string& shownPath, std::string& path) {
+    static unsigned counter = 0;
+    const std::size_t slash = besidePath.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : besidePath.substr(0, slash + 1);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        path = folder + ".sayfoto-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
+               extension;
+        FilePtr file = CreateNewFile(path, shownPath);
+        if (file) {
+            return file;
+        }
+    }
+    errno = EEXIST;
+    RaiseCannotCreate(shownPath);
+}
+
 FilePtr OpenFileForReading(const std::string& path) {
     FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) {

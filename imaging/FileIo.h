@@ -47,6 +47,13 @@ FilePtr CreateFileForWriting(const std::string& path);
 // `shownPath` on any other failure.
 FilePtr CreateNewFile(const std::string& path, const std::string& shownPath);
 
+// Creates a file of a new name of its own in the folder of `besidePath`
+// (".sayfoto-<process>-<count>" and `extension`): never a file that exists,
+// a user's or another run's. Its name goes to `path`. Raises "Cannot create
+// file \"%s\". %s" naming `shownPath`.
+FilePtr CreateFileBeside(const std::string& besidePath, const char* extension,
+                         const std::string& shownPath, std::string& path);
+
 // Raises "Cannot open file \"%s\". %s".
 FilePtr OpenFileForReading(const std::string& path);
 

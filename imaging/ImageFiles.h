@@ -12,6 +12,14 @@
 // writing fails part way is removed again.
 void WriteBmpFile(const Bitmap& bitmap, const std::string& path, int bitsPerPixel = 32);
 
+// Writes `bitmap` as WriteBmpFile does, under a new name of its own in the
+// folder of `pagePath` (the page's BMP name), and gives that name: the file
+// of a page is never a file that was there before, a user's own or another
+// run's that makes a file of the same name at the same time. Raises "Cannot
+// create file \"%s\". %s" naming `pagePath`, or "Stream write error".
+std::string WriteBmpFileBeside(const Bitmap& bitmap, const std::string& pagePath,
+                               int bitsPerPixel = 32);
+
 // Reads a BMP file written by WriteBmpFile. Raises "Cannot open file \"%s\". %s"
 // or "Bitmap image is not valid". A 0-byte file reads as an empty Bitmap.
 Bitmap ReadBmpFile(const std::string& path);
@@ -30,3 +38,5 @@ std::string JpegNameOf(const std::string& bmpName);
 // by a complete new one. Raises the reader's and encoder's errors, "Cannot
 // create file \"%s\". %s" naming the JPEG, or "Stream write error".
 void ConvertBmpToJpeg(const std::string& bmpName);
+// The same, writing the JPEG file `jpegName`.
+void ConvertBmpToJpeg(const std::string& bmpName, const std::string& jpegName);

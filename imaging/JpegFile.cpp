@@ -5,38 +5,15 @@
 #include "imaging/FileIo.h"
 #include "imaging/ImageFiles.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// Creates a file of a new name beside `finalPath`. A short name, so that a
-// long page name still has room for it.
-FilePtr CreateTemporaryBeside(const std::string& finalPath, std::string& temporaryPath) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        temporaryPath = FolderOf(finalPath) + ".sayfoto-" + std::to_string(::getpid()) + "-" +
-                        std::to_string(counter++) + ".tmp";
-        FilePtr file = CreateNewFile(temporaryPath, finalPath);
-        if (file) {
-            return file;
-        }
-    }
-    errno = EEXIST;
-    RaiseCannotCreate(finalPath);
-}
 
 // Replaces `path` with a file holding exactly `bytes`.
 void ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::string temporaryPath;
-    FilePtr file = CreateTemporaryBeside(path, temporaryPath);
+    FilePtr file = CreateFileBeside(path, ".tmp", path, temporaryPath);
     TemporaryFile temporary(temporaryPath);
     WriteBytes(file.get(), bytes.data(), bytes.size());
     FinishWriting(std::move(file), true);
@@ -57,7 +34,11 @@ std::string JpegNameOf(const std::string& bmpName) {
 }
 
 void ConvertBmpToJpeg(const std::string& bmpName) {
+    ConvertBmpToJpeg(bmpName, JpegNameOf(bmpName));
+}
+
+void ConvertBmpToJpeg(const std::string& bmpName, const std::string& jpegName) {
     const Bitmap picture = ReadBmpFile(bmpName);
     const std::vector<std::uint8_t> jpeg = EncodeJpeg(picture);
-    ReplaceFile(JpegNameOf(bmpName), jpeg);
+    ReplaceFile(jpegName, jpeg);
 }

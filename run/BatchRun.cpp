@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <cstdio>
+#include <utility>
 
 namespace {
 constexpr int PauseBeforeNextPageMs = 500;
@@ -55,7 +56,12 @@ BatchRun::BatchRun(const RunControls& controls) : controls_(controls) {
             return;
         }
         const bool mainWindowShown = controls_.WebBrowser1->Window().window()->isVisible();
-        EndBeforeTheList(mainWindowShown ? RunEnding::Stopped : RunEnding::WithProgram);
+        const RunEnding ending = mainWindowShown ? RunEnding::Stopped : RunEnding::WithProgram;
+        if (savingPage_) {
+            endingAfterSave_ = ending;
+            return;
+        }
+        EndBeforeTheList(ending);
     };
 }
 
@@ -147,6 +153,14 @@ void BatchRun::ProgramEnding(bool runAsked) {
     }
 }
 
+void BatchRun::ProgramEndingAtOnce(bool runAsked) {
+    if (runActive_ || (runAsked && !startPressed_)) {
+        runActive_ = false;
+        TellUnfinished();
+        TellRunEnded(RunEnding::WithProgram);
+    }
+}
+
 void BatchRun::EndBeforeTheList(RunEnding ending) {
     runActive_ = false;
     screenAwake_.Release();
@@ -198,9 +212,16 @@ void BatchRun::ProcessPage() {
     }
     const Bitmap preview = thumbnail;
     ShowPreviewPicture(*controls_.Form2, preview);
+    // From here the thumbnail is written: closed in this pause, the run ends
+    // once the file is there and has been told.
+    savingPage_ = true;
     SettleUI();
     SaveThumbnail(preview, path);
     TellAddressEnded(JpegNameOf(path), {});
+    if (const std::optional<RunEnding> ending = SavingOver()) {
+        EndBeforeTheList(*ending);
+        return;
+    }
     SettleUI();
     SleepMilliseconds(PauseBeforeNextPageMs);
     GoToNextAddress();
@@ -239,12 +260,12 @@ void BatchRun::ShowFileAndSize(const std::string& path) {
 }
 
 // The BMP file lives only until its JPEG is written, or its writing has
-// failed: no file of a page is left half done.
+// failed: no file of a page is left half done. It has a name of its own:
+// never a user's file, nor that of another run whose page has the same name.
 void BatchRun::SaveThumbnail(const Bitmap& preview, const std::string& path) {
-    WriteBmpFile(preview, path);
-    const TemporaryFile bmp(path);
+    const TemporaryFile bmp(WriteBmpFileBeside(preview, path));
     Stage("bmp");
-    ConvertBmpToJpeg(path);
+    ConvertBmpToJpeg(bmp.Path(), JpegNameOf(path));
     Stage("jpeg");
 }
 
@@ -280,17 +301,23 @@ void BatchRun::FinishRun() {
 // user has seen it, the run goes on with the next address. The status window,
 // hidden for a capture, comes back first, and with it the maximised main window.
 void BatchRun::SkipAddressAfterError(const QString& message) {
-    if (runActive_) {
+    const std::optional<RunEnding> closed = SavingOver();
+    if (runActive_ && !closed) {
         ShowStatusWindow();
     }
     TellAddressEnded({}, message);
     if (BoxesShown()) {
         ShowErrorBox(message);
     }
+    if (closed) {
+        EndBeforeTheList(*closed);
+        return;
+    }
     GoToNextAddress();
 }
 
 void BatchRun::AbandonRunAfterError(const QString& message) {
+    SavingOver(); // the run ends here, closed meanwhile or not
     TellAddressEnded({}, message);
     if (BoxesShown()) {
         ShowErrorBox(message);
@@ -302,6 +329,11 @@ void BatchRun::AbandonRunAfterError(const QString& message) {
         TellUnfinished();
         TellRunEnded(RunEnding::Abandoned);
     }
+}
+
+std::optional<RunEnding> BatchRun::SavingOver() {
+    savingPage_ = false;
+    return std::exchange(endingAfterSave_, std::nullopt);
 }
 
 void BatchRun::Stage(const char* stage) const {

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QLineEdit;
@@ -49,6 +50,9 @@ public:
     // The program is ending. A run still going on ends with it, as does one
     // that `runAsked` (the command line) and that never began.
     void ProgramEnding(bool runAsked);
+    // The same when the program ends at once, its display gone: only the
+    // listener is told, as nothing else can be undone any more.
+    void ProgramEndingAtOnce(bool runAsked);
 
     // The address being loaded or processed (0-based).
     int CurrentIndex = 0;
@@ -84,6 +88,9 @@ private:
     bool BoxesShown() const;
     void TellAddressEnded(const std::string& jpegPath, const QString& error);
     void EndBeforeTheList(RunEnding ending);
+    // The page's thumbnail is written or has failed: the ending the run was
+    // asked for meanwhile, if any.
+    std::optional<RunEnding> SavingOver();
     void TellUnfinished();
     void TellRunEnded(RunEnding ending, const QString& message = {}) const;
 
@@ -93,6 +100,10 @@ private:
     bool runActive_ = false;
     bool startPressed_ = false; // since the program started
     int addressesTold_ = 0;     // the listener has been told of the list up to here
+    // From the pause before a page's thumbnail is written until it has been
+    // told: a close then ends the run after it (endingAfterSave_).
+    bool savingPage_ = false;
+    std::optional<RunEnding> endingAfterSave_;
     // Held while the run is active, released with the status window's close.
     ScreenSaverInhibition screenAwake_;
     DisplayClaim display_;

@@ -5,6 +5,7 @@
 #include "app/RunReport.h"
 #include "winsweep/X11WindowSystem.h"
 
+#include "tests/app/ProgramProcess.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/WaitUntil.h"
 #include <QDir>
@@ -18,94 +19,11 @@
 
 namespace {
 
-QByteArray SolidPage(const char* colour) {
-    return QByteArray("<html><body style='margin:0;background:") + colour + "'></body></html>";
-}
-
 bool Near(QRgb pixel, QColor expected) {
     constexpr int Tolerance = 40;
     return std::abs(qRed(pixel) - expected.red()) <= Tolerance &&
            std::abs(qGreen(pixel) - expected.green()) <= Tolerance &&
            std::abs(qBlue(pixel) - expected.blue()) <= Tolerance;
-}
-
-struct Finished {
-    int status = -1;
-    QStringList out; // the lines of standard output
-    QString err;
-};
-
-// The program, started with the test's environment (its X server; as root,
-// the engine's sandbox off, as for every test).
-class Program {
-public:
-    explicit Program(
-        const QStringList& arguments, const QString& workingFolder = {},
-        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-        process_.setProcessEnvironment(environment);
-        if (!workingFolder.isEmpty()) {
-            process_.setWorkingDirectory(workingFolder);
-        }
-        process_.start(QStringLiteral(SAYFOTO_PROGRAM), arguments);
-    }
-    ~Program() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    void Terminate() { process_.terminate(); }
-
-    void Input(const QByteArray& text) {
-        process_.waitForStarted();
-        process_.write(text);
-        process_.closeWriteChannel();
-    }
-
-    // The report lines written so far (the process keeps running meanwhile).
-    QStringList LinesSoFar() {
-        out_ += process_.readAllStandardOutput();
-        return Lines(out_);
-    }
-
-    std::optional<Finished> Wait(int limitMs) {
-        if (!WaitUntil([&] { return process_.state() == QProcess::NotRunning; }, limitMs)) {
-            return std::nullopt;
-        }
-        out_ += process_.readAllStandardOutput();
-        Finished finished;
-        finished.status = process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-        finished.out = Lines(out_);
-        finished.err = QString::fromUtf8(process_.readAllStandardError());
-        return finished;
-    }
-
-private:
-    static QStringList Lines(const QByteArray& bytes) {
-        QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
-        if (!lines.isEmpty() && lines.constLast().isEmpty()) {
-            lines.removeLast();
-        }
-        return lines;
-    }
-
-    QProcess process_;
-    QByteArray out_;
-};
-
-// The program's own lines on standard error (the engine and the toolkit may
-// add warnings of theirs).
-QStringList ProgramMessages(const QString& err) {
-    return err.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^sayfoto: ")));
-}
-
-// Writes the list file `path` with `text`.
-bool WriteList(const QString& path, const QString& text) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
 }
 
 // ---- What ends the program before any window: no display is needed. ----

@@ -9,6 +9,7 @@
 #include <jerror.h>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +67,83 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BmpLayout,
                                            BmpSizeCase{200, 150, 32, 120054, 800},
                                            BmpSizeCase{201, 150, 24, 90654, 604},
                                            BmpSizeCase{201, 3, 32, 2466, 804}));
+
+// The page's BMP is written under a name of its own beside the page's name:
+// in the page's folder, never the page's own name (a user's file may have it)
+// nor a file that is there already (another run's of the same page).
+struct BesideCase {
+    const char* name;
+    const char* page;              // the page's BMP name, in the test's folder
+    bool relative;                 // given without a folder: in the current one
+    QStringList before;            // files there before, left as they were
+    bool besideAnotherRun = false; // the names this run takes next are taken
+};
+
+// The next names this process would take in `subfolder`, made files of
+// another run's.
+QStringList NextTemporaryNames(const QString& subfolder) {
+    QTemporaryDir probe;
+    const std::string taken =
+        WriteBmpFileBeside(Quadrants(2, 2), probe.filePath("p.bmp").toStdString());
+    const int count = std::stoi(taken.substr(taken.rfind('-') + 1));
+    QStringList names;
+    for (int next = count + 1; next <= count + 4; ++next) {
+        names << QStringLiteral("%1/.sayfoto-%2-%3.bmp").arg(subfolder).arg(::getpid()).arg(next);
+    }
+    return names;
+}
+
+class BmpBeside : public ImageFiles, public ::testing::WithParamInterface<BesideCase> {};
+
+TEST_P(BmpBeside, TakesANewNameInThePagesFolder) {
+    const BesideCase& row = GetParam();
+    ASSERT_TRUE(QDir(folder_.path()).mkpath("sub"));
+    QStringList before = row.before;
+    if (row.besideAnotherRun) {
+        before << NextTemporaryNames("sub");
+    }
+    for (const QString& name : before) {
+        WriteBytes(PathOf(name.toUtf8().constData()), Bytes{'u', 's', 'e', 'r'});
+    }
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder_.path());
+    const std::string page = row.relative ? std::string(row.page) : PathOf(row.page);
+    const std::string first = WriteBmpFileBeside(Quadrants(8, 6), page);
+    const std::string second = WriteBmpFileBeside(Quadrants(8, 6), page);
+    QDir::setCurrent(previous);
+
+    const std::string folder = page.substr(0, page.rfind('/') + 1);
+    for (const std::string& written : {first, second}) {
+        EXPECT_EQ(written.substr(0, written.rfind('/') + 1), folder) << written;
+        EXPECT_TRUE(written.ends_with(".bmp")) << written;
+        EXPECT_NE(written, page);
+        const std::string path = row.relative ? PathOf(written.c_str()) : written;
+        EXPECT_EQ(ReadBmpFile(path).PixelAt(7, 5), Quadrants(8, 6).PixelAt(7, 5)) << written;
+    }
+    EXPECT_NE(first, second) << "two at once, two names";
+    for (const QString& name : before) {
+        EXPECT_EQ(ReadBytes(PathOf(name.toUtf8().constData())), (Bytes{'u', 's', 'e', 'r'}))
+            << name.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, BmpBeside,
+    ::testing::Values(BesideCase{"BesideAUsersFileOfThePagesName",
+                                 "sub/http+__a.b_.bmp",
+                                 false,
+                                 {"sub/http+__a.b_.bmp"}},
+                      BesideCase{
+                          "InTheCurrentFolder", "http+__a.b_.bmp", true, {"http+__a.b_.bmp"}},
+                      BesideCase{"BesideAnotherRunsFiles", "sub/page.bmp", false, {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImageFiles, BmpBesideAMissingFolderNamesThePagesBmp) {
+    const std::string page = PathOf("no-such-folder/page.bmp");
+    EXPECT_EQ(ErrorOf([&] { WriteBmpFileBeside(Quadrants(20, 10), page); }),
+              "Cannot create file \"" + page + "\". No such file or directory");
+    EXPECT_TRUE(FolderEntries().isEmpty());
+}
 
 struct BadBmpCase {
     const char* name;

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace {
 
@@ -44,6 +45,19 @@ public:
     QString location = "about:blank";
     int readyState = ReadyStateComplete;
     QWidget page;
+};
+
+// What the run tells its listener.
+class RecordingListener : public RunListener {
+public:
+    bool BoxesShown() const override { return false; }
+    void AddressEnded(const AddressEnd& end) override {
+        Lines << QString::number(end.number) + ' ' + (end.unfinished ? "unfinished" : end.file);
+    }
+    void RunEnded(RunEnding ending, const QString&) override { Endings << ending; }
+
+    QStringList Lines;
+    QList<RunEnding> Endings;
 };
 
 class BatchRunLogic : public ::testing::Test {
@@ -101,6 +115,37 @@ TEST_F(BatchRunLogic, AProgressEventInsideThePauseTakesThePageAndTheOuterCallLea
     EXPECT_FALSE(run->PageBusy);
     EXPECT_EQ(browser.Navigations, (QStringList{"http://first.test/", "http://second.test/"}));
     EXPECT_EQ(WrittenFiles(), QStringList{"http+__first.test_.jpg"});
+}
+
+// Closed once the finished thumbnail is shown, in the pause before it is
+// written: the file is written whole, and the listener hears of it as written.
+TEST_F(BatchRunLogic, AThumbnailWrittenAfterTheStatusWindowClosedIsToldAsWritten) {
+    memo1.setPlainText("http://first.test/\nhttp://second.test/");
+    RecordingListener listener;
+    run->Listener = &listener;
+    qint64 pictureWhenShrunk = 0;
+    QTimer closer;
+    closer.callOnTimeout([&] {
+        if (form2.isVisible() && form2.Image1->pixmap().cacheKey() != pictureWhenShrunk) {
+            form2.close();
+        }
+    });
+    run->OnStage = [&](const char* stage) {
+        if (std::string_view(stage) == "shrunk") {
+            pictureWhenShrunk = form2.Image1->pixmap().cacheKey();
+            closer.start(0);
+        }
+    };
+    run->Button1Click();
+    browser.Finish();
+
+    EXPECT_FALSE(form2.isVisible());
+    const QString jpeg = folder.filePath("http+__first.test_.jpg");
+    EXPECT_EQ(listener.Lines, (QStringList{"1 " + jpeg, "2 unfinished"}));
+    EXPECT_EQ(listener.Endings, QList<RunEnding>{RunEnding::Stopped});
+    EXPECT_EQ(WrittenFiles(), QStringList{"http+__first.test_.jpg"});
+    EXPECT_FALSE(browser.Navigations.contains("http://second.test/"));
+    run->Listener = nullptr;
 }
 
 TEST_F(BatchRunLogic, EventsOutsideARunOrForTheBlankPageProduceNothing) {
