@@ -41,7 +41,5 @@ bool SilentWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type
     if (!IsShownScheme(url) || type == NavigationTypeBackForward) {
         return false;
     }
-    // A server's redirect belongs to the load it answers, which was let
-    // through already.
-    return !refuseOwnLoads_ || type == NavigationTypeTyped || type == NavigationTypeRedirect;
+    return !refuseOwnLoads_ || type == NavigationTypeTyped;
 }

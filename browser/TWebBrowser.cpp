@@ -115,12 +115,17 @@ void TWebBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
 }
 
 void TWebBrowser::Pass(const PageLoader::Event& event) {
-    QTimer::singleShot(0, this, [this, event] { loader_.Handle(event); });
+    QTimer::singleShot(0, this, [this, event, issued = loadsIssued_] {
+        if (issued == loadsIssued_) {
+            loader_.Handle(event);
+        }
+    });
 }
 
 // --- The engine, as the loader calls it -------------------------------------
 
 void TWebBrowser::Load(const QUrl& url) {
+    ++loadsIssued_;
     view_->load(url);
 }
 

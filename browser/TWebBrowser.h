@@ -72,6 +72,9 @@ private:
     // - Every request a page makes passes the request interceptor as it
     //   starts, a socket's and an event stream's too; what ends it is seen
     //   only by the document.
+    // - Which load a signal speaks of, it does not say: a load ended by the
+    //   renderer's end is reported after it, so a signal that comes from
+    //   before the program's latest load is dropped.
     void LoadingChanged(const QWebEngineLoadingInfo& info);
     void Pass(const PageLoader::Event& event);
 
@@ -90,4 +93,5 @@ private:
     DocumentWatch watch_;
     SettleWait settle_;
     PageLoader loader_;
+    unsigned loadsIssued_ = 0; // the program's loads so far
 };

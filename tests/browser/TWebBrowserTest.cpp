@@ -270,14 +270,18 @@ std::function<QStringList(TestHttpServer&)> LoadingScreen(int scripts, int delay
     };
 }
 
-// The page a page moves itself on to: drawn from data it asks for 0.8 s
-// after its load, answered 2.5 s later.
+// The page a page moves itself on to: drawn from data its script asks for
+// 0.8 s after it starts, while a slow picture still holds its load (over a
+// second after the first page's load), answered 2.5 s later.
 void HopTarget(TestHttpServer& server) {
-    server.ServeHtml("/hop-target", "<html><body>Searching...<script>"
-                                    "addEventListener('load', () => setTimeout(() => "
-                                    "fetch('/hop-results').then(r => r.text())"
-                                    ".then(t => { document.body.innerText = t; }), 800))"
+    server.ServeHtml("/hop-target", "<html><body>Searching...<img src='/hop-picture.svg'><script>"
+                                    "setTimeout(() => fetch('/hop-results').then(r => r.text())"
+                                    ".then(t => { document.body.innerText = t; }), 800)"
                                     "</script></body></html>");
+    TestHttpServer::Route picture = Answer(
+        200, "image/svg+xml", "<svg xmlns='http://www.w3.org/2000/svg' width='9' height='9'/>");
+    picture.delayMs = 1500;
+    server.Serve("/hop-picture.svg", picture);
     TestHttpServer::Route results = Answer(200, "text/plain", "the drawn results");
     results.delayMs = 2500;
     server.Serve("/hop-results", results);

@@ -160,11 +160,17 @@ TEST_F(EndToEndRun, PagesStillBeingBuiltAreWaitedForAndMovingPagesTakenAtOnce) {
         "s[at].style.transition = ''; s[at].style.transform = 'translateX(0)';"
         "s[1 - at].style.transform = 'translateX(-100%)'; })); }, 700))</script></body></html>");
     // Pages that move themselves on, by a script 0.3 s after their load and by
-    // a refresh after 1 s, to a page drawn from data asked for 0.8 s after its
-    // own load and answered after 2.5 s.
+    // a refresh after 1 s, to a page drawn from data its script asks for 0.8 s
+    // after it starts, while a slow picture still holds its load, answered
+    // after 2.5 s.
     TestHttpServer::Route hopData = data;
     hopData.body = "\"#ffff00\"";
     server.Serve("/hop-colour.json", hopData);
+    TestHttpServer::Route hopPicture;
+    hopPicture.contentType = "image/svg+xml";
+    hopPicture.body = "<svg xmlns='http://www.w3.org/2000/svg' width='9' height='9'/>";
+    hopPicture.delayMs = 1500;
+    server.Serve("/hop-picture.svg", hopPicture);
     server.ServeHtml("/hop-script",
                      "<html><body>Yönlendiriliyor...<script>"
                      "addEventListener('load', () => setTimeout(() => "
@@ -173,10 +179,10 @@ TEST_F(EndToEndRun, PagesStillBeingBuiltAreWaitedForAndMovingPagesTakenAtOnce) {
                      "<html><head><meta http-equiv=refresh content='1;url=/hop-target'>"
                      "</head><body>Yönlendiriliyor...</body></html>");
     server.ServeHtml("/hop-target",
-                     "<html><body style='margin:0'>Yükleniyor...<script>"
-                     "addEventListener('load', () => setTimeout(() => fetch('/hop-colour.json')"
-                     ".then(r => r.json()).then(c => { document.body.style.background = c; "
-                     "document.body.textContent = 'loaded'; }), 800))</script></body></html>");
+                     "<html><body style='margin:0'>Yükleniyor...<img src='/hop-picture.svg'>"
+                     "<script>setTimeout(() => fetch('/hop-colour.json').then(r => r.json())"
+                     ".then(c => { document.body.style.background = c; "
+                     "document.body.textContent = 'loaded'; }), 800)</script></body></html>");
     // An application of 10 scripts of 200 kB, each 500 ms in coming, behind
     // a moving loading screen.
     for (int i = 0; i < 10; ++i) {
