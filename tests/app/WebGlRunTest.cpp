@@ -1,6 +1,8 @@
 // The program itself on a display without a GPU (the test's virtual X server,
 // or Xwayland under a headless compositor, both on Mesa's software renderer):
 // a WebGL page is drawn, and the program names the engine it draws with.
+#include "browser/GlRenderer.h"
+
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/WaitUntil.h"
 
@@ -117,4 +119,29 @@ TEST(Version, NamesTheEngineThePagesAreDrawnWith) {
     EXPECT_TRUE(QWebEngineProfile::defaultProfile()->httpUserAgent().contains(
         QStringLiteral("Chrome/") + engine.captured(1)))
         << QWebEngineProfile::defaultProfile()->httpUserAgent().toStdString();
+}
+
+// The names OpenGL drivers give their renderers: only those that draw on the
+// processor are software, whatever else the name holds.
+TEST(SoftwareRenderer, IsToldByItsNameAlone) {
+    const struct {
+        const char* renderer;
+        bool software;
+    } rows[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa DRI swrast", true},
+        {"SwiftShader Device (Subzero)", true},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"virgl (LLVMPIPE (LLVM 15.0.6, 256 bits))", true},
+        {"SVGA3D; build: RELEASE;  LLVM;", false},
+        {"", false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(IsSoftwareRenderer(QString::fromLatin1(row.renderer)), row.software)
+            << row.renderer;
+    }
 }
