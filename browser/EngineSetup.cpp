@@ -28,7 +28,7 @@ void AddFlag(const char* flag) {
 } // namespace
 
 void PrepareBrowserEngine() {
-    UserGaveFlags();
+    UserGaveFlags(); // read now, before the program adds flags of its own
     // After a navigation within one site the engine keeps showing the previous
     // page until the new one has painted text or images, for up to a second;
     // a page that is only a background would be photographed as the page
