@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/ExitStatus.h"
+#include "browser/EngineVersion.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -211,7 +212,10 @@ std::variant<CommandLine, EarlyExit> ParseCommandLine(const QStringList& argumen
         return EarlyExit{HelpText(options), 0};
     }
     if (parser.isSet(options.version)) {
-        return EarlyExit{QStringLiteral("Sayfoto " SAYFOTO_VERSION "\n"), 0};
+        // The engine's version too: it decides which web features the pages find.
+        return EarlyExit{QStringLiteral("Sayfoto " SAYFOTO_VERSION "\nTarayıcı motoru: ") +
+                             EngineVersion() + QLatin1Char('\n'),
+                         0};
     }
     if (!parser.positionalArguments().isEmpty()) {
         return BadCommandLine(QStringLiteral("beklenmeyen argüman: ") +

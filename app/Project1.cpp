@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     PrepareBrowserEngine();
     QApplication application(argc, argv);
     QApplication::setApplicationName(ApplicationName);
+    LetEngineUseSoftwareGl();
     LoadToolkitTranslations(application);
     QuitOnSignal quitOnSignal;
 

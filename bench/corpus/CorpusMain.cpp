@@ -328,6 +328,7 @@ int main(int argc, char** argv) {
     PrepareBrowserEngine();
     QApplication application(argc, argv);
     QApplication::setApplicationName(ApplicationName);
+    LetEngineUseSoftwareGl();
     const Options options = ReadOptions(application);
     const std::vector<CorpusPage> pages = ReadAddresses(options.Addresses);
     if (pages.empty() || options.Out.isEmpty() || !QDir().mkpath(options.Out)) {

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     PrepareBrowserEngine();
     QApplication application(argc, argv);
     QApplication::setApplicationName(ApplicationName);
+    LetEngineUseSoftwareGl();
     const Options options = ReadOptions(application);
 
     TestHttpServer server;
