@@ -107,13 +107,22 @@ public:
         std::exchange(engine.settled, nullptr)(state);
         Settle();
     }
-    // A page loaded from the program's Navigate to its (0, 0), document `stamp`.
-    void LoadPlainPage(const QString& address, double shownBefore, double stamp) {
+    // The program's load of `address` begun by the engine, the renderer of
+    // the page shown (document `shownBefore`) having answered.
+    void StartLoad(const QString& address, double shownBefore) {
         Navigate(address);
         Answer(shownBefore);
         engine.url = QUrl(address);
         On(E::LoadStarted);
+    }
+    // The same, loaded: its document is shown and settling.
+    void ReachSettling(const QString& address, double shownBefore) {
+        StartLoad(address, shownBefore);
         On(E::LoadEndedShowing);
+    }
+    // A page loaded from the program's Navigate to its (0, 0), document `stamp`.
+    void LoadPlainPage(const QString& address, double shownBefore, double stamp) {
+        ReachSettling(address, shownBefore);
         Settled(Document(stamp));
     }
     static void Settle() {
@@ -179,10 +188,7 @@ TEST_F(Loader, APlainPageIsReportedOnceSettled) {
 // built from, waited for as long as the first page's would be.
 TEST_F(Loader, APageThatMovesItselfOnKeepsItsDataWait) {
     h.LoadPlainPage("http://a.test/", 1, 2);
-    h.Navigate("http://b.test/");
-    h.Answer(2);
-    h.On(E::LoadStarted);
-    h.On(E::LoadEndedShowing);
+    h.ReachSettling("http://b.test/", 2);
     ASSERT_EQ(h.loader.CurrentPhase(), P::Settling);
     // The first document loaded two seconds ago; then it moves on.
     h.requests.DocumentLoaded(NowMs() - 2000);
@@ -198,10 +204,7 @@ TEST_F(Loader, APageThatMovesItselfOnKeepsItsDataWait) {
 }
 
 TEST_F(Loader, APageMovesItselfOnTwiceThenItsOwnLoadsAreRefused) {
-    h.Navigate("http://a.test/");
-    h.Answer(1);
-    h.On(E::LoadStarted);
-    h.On(E::LoadEndedShowing);
+    h.ReachSettling("http://a.test/", 1);
     h.On(E::LoadStarted); // moves on from Settling
     EXPECT_FALSE(h.engine.refusesOwnLoads);
     h.On(E::LoadStarted); // and again while loading
@@ -217,10 +220,7 @@ TEST_F(Loader, APageMovesItselfOnTwiceThenItsOwnLoadsAreRefused) {
 // The address's minute counts once, however often its page starts loading.
 TEST_F(Loader, APagesOwnRefreshNearTheLimitIsStoppedWithinTheLimit) {
     h.loader.SetPageTimeLimit(600);
-    h.Navigate("http://a.test/");
-    h.Answer(1);
-    h.On(E::LoadStarted);
-    h.On(E::LoadEndedShowing);
+    h.ReachSettling("http://a.test/", 1);
     QTest::qWait(400);
     h.On(E::LoadStarted); // its own refresh
     ASSERT_EQ(h.loader.CurrentPhase(), P::Loading);
@@ -231,9 +231,7 @@ TEST_F(Loader, APagesOwnRefreshNearTheLimitIsStoppedWithinTheLimit) {
 }
 
 TEST_F(Loader, ASilentRendererIsEndedAndTheAddressTriedOnceMoreThenTheFailurePage) {
-    h.Navigate("http://a.test/");
-    h.Answer(1);
-    h.On(E::LoadStarted);
+    h.StartLoad("http://a.test/", 1);
     h.On(E::QuestionDue);
     h.Silent();
     EXPECT_EQ(h.loader.CurrentPhase(), P::EndingRenderer);
@@ -285,9 +283,7 @@ TEST_F(Loader, OnlyTheDocumentAskedForMovingToTheFragmentIsTheNewAddress) {
 // A load that ended without saying it showed a document, then the page
 // starts one of its own (a redirect stub): the page it leads to is taken.
 TEST_F(Loader, ALoadStartedWhileJudgingIsFollowed) {
-    h.Navigate("http://a.test/");
-    h.Answer(1);
-    h.On(E::LoadStarted);
+    h.StartLoad("http://a.test/", 1);
     h.On(E::LoadEndedEmpty);
     EXPECT_EQ(h.loader.CurrentPhase(), P::Judging);
     h.On(E::LoadStarted);
@@ -300,9 +296,7 @@ TEST_F(Loader, ALoadStartedWhileJudgingIsFollowed) {
 
 TEST_F(Loader, ALoadThatShowsNoNewDocumentShowsTheProgramsPage) {
     h.LoadPlainPage("http://a.test/", 1, 2);
-    h.Navigate("http://a.test/file.zip");
-    h.Answer(2);
-    h.On(E::LoadStarted);
+    h.StartLoad("http://a.test/file.zip", 2);
     h.On(E::LoadEndedEmpty);
     h.Answer(2); // still the page before
     EXPECT_EQ(h.loader.CurrentPhase(), P::Loading);
@@ -311,9 +305,7 @@ TEST_F(Loader, ALoadThatShowsNoNewDocumentShowsTheProgramsPage) {
 }
 
 TEST_F(Loader, APageStillLoadingAtItsLimitIsStoppedAndTakenOnceDrawn) {
-    h.Navigate("http://a.test/");
-    h.Answer(1);
-    h.On(E::LoadStarted);
+    h.StartLoad("http://a.test/", 1);
     h.On(E::Deadline);
     EXPECT_EQ(h.loader.CurrentPhase(), P::Judging);
     EXPECT_EQ(h.engine.stops, 1);
@@ -327,10 +319,7 @@ TEST_F(Loader, APageStillLoadingAtItsLimitIsStoppedAndTakenOnceDrawn) {
 }
 
 TEST_F(Loader, ASettleLimitIsExtendedWhileThePageAsksForContent) {
-    h.Navigate("http://a.test/");
-    h.Answer(1);
-    h.On(E::LoadStarted);
-    h.On(E::LoadEndedShowing);
+    h.ReachSettling("http://a.test/", 1);
     h.engine.extensionMs = 100;
     h.On(E::Deadline);
     EXPECT_EQ(h.loader.CurrentPhase(), P::Settling);
@@ -341,10 +330,7 @@ TEST_F(Loader, ASettleLimitIsExtendedWhileThePageAsksForContent) {
 }
 
 TEST_F(Loader, APageMadeForAnotherSizeIsLoadedOnceMore) {
-    h.Navigate("http://a.test/");
-    h.Answer(1);
-    h.On(E::LoadStarted);
-    h.On(E::LoadEndedShowing);
+    h.ReachSettling("http://a.test/", 1);
     DocumentState made = Document(2);
     made.createdFor = QSize(800, 600);
     made.viewport = QSize(1280, 1000);
@@ -377,9 +363,7 @@ TEST_F(Loader, AnAddressThatIsNoPageShowsTheProgramsPage) {
 }
 
 TEST_F(Loader, TheEnginesErrorPageIsReportedUnreachable) {
-    h.Navigate("http://a.test/");
-    h.Answer(1);
-    h.On(E::LoadStarted);
+    h.StartLoad("http://a.test/", 1);
     h.On(E::LoadEndedShowing, 0, true);
     h.Settled(DocumentState{});
     EXPECT_EQ(h.loader.ShownFailure(), FailureReason::Unreachable);
