@@ -97,7 +97,8 @@ int PageLoader::DeadlineOf(Phase phase) const {
     switch (RuleOf(phase).deadline) {
     case PhaseDeadline::PageTimeLimit: {
         const qint64 left = pageTimeLimitMs_ - address_.sinceNavigate.elapsed();
-        const qint64 least = attempt_.attempt == Attempt::Address ? 0 : ProgramPageLimitMs;
+        const bool given = attempt_.attempt != Attempt::Address || attempt_.inNewRenderer;
+        const qint64 least = given ? LeastLoadMs : 0;
         return static_cast<int>(std::max(left, least));
     }
     case PhaseDeadline::SettleLimit:
@@ -161,9 +162,10 @@ void PageLoader::AskAgainSoon(const Event&) {
 
 // Until the engine has begun the program's load, the page shown may start no
 // load of its own: it would stand for the new address.
-void PageLoader::StartLoading(const QUrl& url, Attempt attempt) {
+void PageLoader::StartLoading(const QUrl& url, Attempt attempt, bool inNewRenderer) {
     qCDebug(browserSteps) << "load" << url.toString().left(80) << int(attempt);
     attempt_ = ForAttempt{attempt, url};
+    attempt_.inNewRenderer = inNewRenderer;
     Enter(Phase::Loading);
     if (attempt != Attempt::FailurePage) {
         // A reason noted by an earlier try does not speak for this one.
@@ -404,7 +406,7 @@ void PageLoader::RendererLost(const Event&) {
 void PageLoader::GoOn(const Event&) {
     switch (forPhase_.afterEnding) {
     case AfterEnding::LoadAddress:
-        StartLoading(address_.target, address_.firstAttempt);
+        StartLoading(address_.target, address_.firstAttempt, true);
         break;
     case AfterEnding::Retry:
         Retry();
@@ -417,7 +419,7 @@ void PageLoader::Retry() {
     if (address_.retriesLeft > 0) {
         --address_.retriesLeft;
         address_.shownBefore = DocumentState{};
-        StartLoading(attempt_.url, attempt_.attempt);
+        StartLoading(attempt_.url, attempt_.attempt, true);
         return;
     }
     ShowFailure(FailureReason::NoAnswer);

@@ -43,9 +43,11 @@ public:
     // as it stands this long after its load or its last request for content,
     // within its time limit.
     static constexpr int SettleLimitMs = 8000;
-    // The program's own pages (the failure page, the empty page) load from
-    // memory: they have at least this long, even at the end of the limit.
-    static constexpr int ProgramPageLimitMs = 5000;
+    // The program's own pages (the failure page, the empty page), which load
+    // from memory, and a load in a new renderer after one was lost (the time
+    // spent finding the old one hung was not the page's) have at least this
+    // long, even at the end of the address's limit.
+    static constexpr int LeastLoadMs = 5000;
     // The engine notices a renderer's end within milliseconds.
     static constexpr int EndReportLimitMs = 5000;
     // While a page loads, its renderer is asked this often whether it still
@@ -135,7 +137,8 @@ private:
         bool engineStarted = false;      // the engine said it began a load
         bool viewMovedToAddress = false; // without a load: a new fragment
         bool reissued = false;
-        int pageMoves = 0; // loads the page started by itself
+        int pageMoves = 0;          // loads the page started by itself
+        bool inNewRenderer = false; // loaded after a renderer was lost
     };
     // For the phase entered, from Enter on.
     struct ForPhase {
@@ -172,7 +175,7 @@ private:
     void GoOn(const Event& event);
 
     // What the acts share.
-    void StartLoading(const QUrl& url, Attempt attempt);
+    void StartLoading(const QUrl& url, Attempt attempt, bool inNewRenderer = false);
     void DocumentShown();
     void Judge(FailureReason ifNoDocument, bool stopped);
     void EndRenderer(const DocumentReading& reading, AfterEnding then);

@@ -230,6 +230,22 @@ TEST_F(Loader, APagesOwnRefreshNearTheLimitIsStoppedWithinTheLimit) {
     EXPECT_EQ(h.engine.stops, 1);
 }
 
+// The time spent finding a renderer hung is not the page's: its load in a
+// new renderer has a few seconds even at the end of the limit.
+TEST_F(Loader, ALoadInANewRendererHasTimeEvenAtTheEndOfTheLimit) {
+    h.loader.SetPageTimeLimit(200);
+    h.StartLoad("http://a.test/", 1);
+    QTest::qWait(300);
+    h.Settle();
+    ASSERT_EQ(h.loader.CurrentPhase(), P::Judging); // stopped at the limit
+    h.Silent();
+    h.On(E::RendererGone);
+    ASSERT_EQ(h.loader.CurrentPhase(), P::Loading);
+    QTest::qWait(300);
+    h.Settle();
+    EXPECT_EQ(h.loader.CurrentPhase(), P::Loading);
+}
+
 TEST_F(Loader, ASilentRendererIsEndedAndTheAddressTriedOnceMoreThenTheFailurePage) {
     h.StartLoad("http://a.test/", 1);
     h.On(E::QuestionDue);
