@@ -113,6 +113,17 @@ int PageLoader::DeadlineOf(Phase phase) const {
     return -1;
 }
 
+// Waits on the page shown; its end, or its renderer's silence, is an event
+// of the phase that waits.
+void PageLoader::Wait(SettleUntil until) {
+    settler_.Start(until, phaseRound_.Bind([this](const DocumentState& state) {
+        Handle({LoadEvent::Settled, {}, 0, false, {state, nullptr}});
+    }),
+                   phaseRound_.Bind([this](const DocumentReading& reading) {
+                       Handle({LoadEvent::NoAnswer, {}, 0, false, reading});
+                   }));
+}
+
 // Asks the renderer about its document; the answer is an event of the phase
 // that asked.
 void PageLoader::Ask() {
@@ -298,12 +309,7 @@ void PageLoader::JudgeDocument(const Event& event) {
         DocumentShown();
     } else {
         Enter(Phase::Drawing);
-        settler_.Start(SettleUntil::Drawn, phaseRound_.Bind([this](const DocumentState& state) {
-            Handle({LoadEvent::Settled, {}, 0, false, {state, nullptr}});
-        }),
-                       phaseRound_.Bind([this](const DocumentReading& reading) {
-                           Handle({LoadEvent::NoAnswer, {}, 0, false, reading});
-                       }));
+        Wait(SettleUntil::Drawn);
     }
 }
 
@@ -321,12 +327,7 @@ void PageLoader::DocumentShown() {
     }
     requests_.DocumentLoaded(NowMs());
     Enter(Phase::Settling);
-    settler_.Start(SettleUntil::Settled, phaseRound_.Bind([this](const DocumentState& state) {
-        Handle({LoadEvent::Settled, {}, 0, false, {state, nullptr}});
-    }),
-                   phaseRound_.Bind([this](const DocumentReading& reading) {
-                       Handle({LoadEvent::NoAnswer, {}, 0, false, reading});
-                   }));
+    Wait(SettleUntil::Settled);
 }
 
 // A page whose scripts measured the window before its renderer had the

@@ -17,6 +17,7 @@
 class EnginePort;
 class RequestFollower;
 class Settler;
+enum class SettleUntil;
 
 // Loads one address after another in the browser engine, behind EnginePort,
 // and says when each page is there to be taken. Every address ends in a
@@ -150,6 +151,7 @@ private:
     void Enter(Phase phase);
     int DeadlineOf(Phase phase) const;
     void Ask();
+    void Wait(SettleUntil until);
 
     // The acts of the table.
     void StartAddress(const Event& event);
