@@ -109,6 +109,9 @@ prepare() {
     # No service starts while packages are installed in the system.
     printf '#!/bin/sh\nexit 101\n' >"$system/usr/sbin/policy-rc.d"
     chmod +x "$system/usr/sbin/policy-rc.d"
+    # A system made for one command and thrown away: dpkg need not wait for
+    # every file to reach the disk (most of installing's time otherwise).
+    echo force-unsafe-io >"$system/etc/dpkg/dpkg.cfg.d/sayfoto-unsafe-io"
     mkdir -p "$archives"
     local installed=$SECONDS
     enter /src/scripts/install-packages.sh run test

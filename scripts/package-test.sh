@@ -150,6 +150,9 @@ install_test() {
     rm "$system/.sayfoto-complete"
     printf '#!/bin/sh\nexit 101\n' >"$system/usr/sbin/policy-rc.d"
     chmod +x "$system/usr/sbin/policy-rc.d"
+    # Thrown away after the check: dpkg need not wait for each file to reach
+    # the disk.
+    echo force-unsafe-io >"$system/etc/dpkg/dpkg.cfg.d/sayfoto-unsafe-io"
     cp "$deb" "$system/root/"
     local name log="$system/root/apt-install.log"
     name="$(basename "$deb")"
