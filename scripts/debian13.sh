@@ -11,6 +11,12 @@
 #                                 clean Debian 13 (scripts/package-test.sh;
 #                                 SAYFOTO_PACKAGE_TEST=0 leaves that out)
 #   scripts/debian13.sh shell     a shell in it (after prepare), to look around
+#   scripts/debian13.sh bench OUT [LABEL] [options...]
+#                                 builds bench_corpus (Release) in /build-bench
+#                                 and measures the page corpus there
+#                                 (bench/corpus/measure.sh, KINDS and DELAY_MS
+#                                 passed on); OUT is a folder of the system,
+#                                 seen outside under SAYFOTO_DEBIAN13_CACHE/debian13
 #
 # The system lives under SAYFOTO_DEBIAN13_CACHE (default /var/cache/sayfoto):
 # debootstrap's base system is kept there between runs and made anew when
@@ -159,12 +165,31 @@ run_tests() {
     fi
 }
 
+# bench OUT [LABEL] [options...]: the page corpus measured in the system. Its
+# packages and npm libraries are fetched with the network; the build and the
+# measurement run without it, beside whatever runs outside.
+run_bench() {
+    [ -e "$system/.sayfoto-prepared" ] || nice -n 10 "$0" prepare
+    # The npm libraries come through this machine's own npm, which is set up
+    # for its network, into the npm cache of the system (serve.sh's default).
+    NPM_CACHE="$system/var/tmp/sayfoto-corpus-npm" "$root/bench/corpus/serve.sh" fetch-npm
+    enter /src/scripts/install-packages.sh bench corpus
+    nice -n 10 "$0" _enter_offline env KINDS="${KINDS:-}" DELAY_MS="${DELAY_MS:-0}" bash -c '
+        cmake -S /src -B /build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSAYFOTO_BENCH=ON &&
+        cmake --build /build-bench -j2 --target bench_corpus &&
+        BUILD_DIR=/build-bench /src/bench/corpus/measure.sh "$@"' bench "$@"
+}
+
 case "${1:-}" in
     prepare) prepare ;;
     test) run_tests ;;
     shell)
         [ -e "$system/.sayfoto-prepared" ] || prepare
         enter bash
+        ;;
+    bench)
+        shift
+        run_bench "$@"
         ;;
     _inside)
         shift
@@ -180,7 +205,7 @@ case "${1:-}" in
         enter_offline "$@"
         ;;
     *)
-        echo "usage: scripts/debian13.sh prepare|test|shell" >&2
+        echo "usage: scripts/debian13.sh prepare|test|shell|bench OUT [LABEL]" >&2
         exit 2
         ;;
 esac

@@ -109,6 +109,7 @@ void PrintSummary(const QString& label, const std::vector<PageResult>& results) 
                [](const PageResult& r) { return r.RealPage() && r.Kind != "static"; });
     PrintTimes("plain", results, [](const PageResult& r) { return r.Kind == "plain"; });
     PrintTimes("pattern", results, [](const PageResult& r) { return r.Kind == "pattern"; });
+    PrintTimes("library", results, [](const PageResult& r) { return r.Kind == "library"; });
     for (const PageResult& r : results) {
         if (!r.RightAtReport || !r.RightAsRunTakes) {
             std::printf("  wrong %2d %-6s report %.2f s final %.2f s diff %lld/%lld px  %s\n",

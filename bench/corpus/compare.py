@@ -2,7 +2,8 @@
 """Sets two measurements of the page corpus side by side (results.csv of
 measure.sh): each page's report time (from Navigate, and from the end of its
 load) and whether its picture was right, then the totals: the real pages
-(static, search, app) and the pattern server's pages (plain, pattern) apart.
+(static, search, app) and the pattern server's pages (plain, pattern,
+library) apart.
     bench/corpus/compare.py BEFORE/results.csv AFTER/results.csv"""
 import csv
 import statistics
@@ -56,7 +57,7 @@ def main():
               f"{shown(after_load(new))} | {mark(new)} | {float(old['final_s']):.2f} |")
     print()
     for label, rows in (("before", before), ("after", after)):
-        for group, kinds in (("real pages", REAL), ("pattern server", ("plain", "pattern"))):
+        for group, kinds in (("real pages", REAL), ("pattern server", ("plain", "pattern", "library"))):
             chosen = [r for r in rows.values() if r["kind"] in kinds]
             if not chosen:
                 continue
@@ -65,7 +66,8 @@ def main():
             print(f"{label}, {group}: right at the report {right}/{len(chosen)}, "
                   f"as the run takes it {run}/{len(chosen)}")
         for what, kinds in (("static", ("static",)), ("script-drawn", ("search", "app")),
-                            ("plain", ("plain",)), ("pattern", ("pattern",))):
+                            ("plain", ("plain",)), ("pattern", ("pattern",)),
+                            ("library", ("library",))):
             if times(rows, kinds):
                 print(f"  {what}: report {spread(times(rows, kinds))}; load to report "
                       f"{spread(times(rows, kinds, after_load))}")

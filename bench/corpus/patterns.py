@@ -7,14 +7,16 @@ image, a fade-in, a drawn animation, beacons, a socket that fails; data that
 comes seconds after the load, a loading screen in front of scripts loaded one
 after another, a page drawn from a WebSocket's messages; pages that never
 stop moving (a carousel, a frame swapping its picture, a slide deck, a live
-chart). Plus a few plain pages without any pattern. Served on 127.0.0.1
-only; the frames of "another origin" are the same server under the name
-localhost.
-    bench/corpus/patterns.py PORT [CLOSED_PORT [PUBLIC_PORT]]
+chart). Plus a few plain pages without any pattern, and the pages that
+libraries of today's web draw after the load (libraries.py). Served on
+127.0.0.1 only; the frames of "another origin" are the same server under the
+name localhost.
+    bench/corpus/patterns.py PORT [CLOSED_PORT [PUBLIC_PORT [NPM_DIR]]]
 CLOSED_PORT is a port where nothing listens, for the failing socket.
 PUBLIC_PORT is the port the pages name for the frames of another origin
 (default PORT): the port of a proxy in front of this server
-(delay_proxy.py), so that those frames come through it too."""
+(delay_proxy.py), so that those frames come through it too. NPM_DIR holds
+the libraries fetched from the npm registry (serve.sh), NAME/package each."""
 import base64
 import functools
 import hashlib
@@ -27,6 +29,8 @@ import threading
 import time
 import zlib
 from urllib.parse import parse_qs, urlsplit
+
+from libraries import LATE_FONT, LIBRARY_PAGES, library_file, pdf_document
 
 # One stream event, one poll answer, ... this often (seconds).
 EVENT_EVERY_S = 3
@@ -431,6 +435,8 @@ addEventListener('load', () => {
     "/plain/2": lambda o: page("Plain page 2", "#f4e8dc", ""),
     "/plain/3": lambda o: page("Plain page 3", "#e0f4dc", '<img src="/image.png?colour=4" '
                                'width="240" height="160" style="margin-left:60px">'),
+    # Pages drawn after the load by the libraries of today's web.
+    **LIBRARY_PAGES,
 }
 
 FRAMES = {
@@ -582,6 +588,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             elif path == "/js/d3.min.js":
                 with open(D3, "rb") as script:
                     self.send(script.read(), "text/javascript")
+            elif path.startswith(("/js/", "/npm/")):
+                self.send_library_file(path)
+            elif path == "/document.pdf":
+                self.send(pdf_document(), "application/pdf")
+            elif path == "/font/late.woff2":
+                time.sleep(int(query.get("ms", ["0"])[0]) / 1000)
+                with open(LATE_FONT, "rb") as font:
+                    self.send(font.read(), "font/woff2")
             elif path == "/worker.js":
                 self.send(WORKER, "text/javascript")
             elif path == "/slow.json":
@@ -602,6 +616,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.send("not here", "text/plain", 404)
         except (BrokenPipeError, ConnectionResetError):
             pass  # the page went away while its answer was held
+
+    def send_library_file(self, path):
+        served = library_file(path, self.server.options["npm_dir"])
+        if served is None:
+            self.send("not here", "text/plain", 404)
+            return
+        name, content_type = served
+        with open(name, "rb") as file:
+            self.send(file.read(), content_type)
 
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
@@ -655,9 +678,10 @@ def main():
     port = int(sys.argv[1])
     closed_port = int(sys.argv[2]) if len(sys.argv) > 2 else port + 5
     public_port = int(sys.argv[3]) if len(sys.argv) > 3 else port
+    npm_dir = sys.argv[4] if len(sys.argv) > 4 else ""
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
     server.daemon_threads = True  # held answers do not keep the server from ending
-    server.options = {"port": public_port, "closed_port": closed_port}
+    server.options = {"port": public_port, "closed_port": closed_port, "npm_dir": npm_dir}
     server.serve_forever()
 
 

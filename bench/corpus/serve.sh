@@ -11,9 +11,16 @@
 #     TLS), its login page;
 #   - pages with one pattern of a page's own life each (open connections,
 #     polls, endless animations, small steady changes, ...) and a few plain
-#     pages, from patterns.py (python3 alone).
+#     pages, from patterns.py (python3 alone);
+#   - pages that libraries of today's web draw after the load (libraries.py,
+#     served by patterns.py): Debian's KaTeX, MathJax, pdf.js, Chart.js and
+#     three.js, and mermaid from the npm registry (NPM_PACKAGES below, fetched
+#     once with npm into NPM_CACHE, /var/tmp/sayfoto-corpus-npm by default).
 #   [DELAY_MS=200] bench/corpus/serve.sh start [DIR]   servers up, DIR/addresses.txt written
 #   bench/corpus/serve.sh stop [DIR]    servers ended (by the ids start saved)
+#   bench/corpus/serve.sh fetch         only the packages and libraries start
+#                                       needs, installed and fetched
+#   bench/corpus/serve.sh fetch-npm     only the npm libraries, fetched
 # DIR defaults to /tmp/sayfoto-corpus. Ports: DOC_PORT (8731), NOTEBOOK_PORT
 # (8732), COCKPIT_PORT (8733), PATTERN_PORT (8734), and CLOSED_PORT (8735),
 # where nothing may listen: a pattern page's socket fails there. With
@@ -33,6 +40,9 @@ pattern_port="${PATTERN_PORT:-8734}"
 closed_port="${CLOSED_PORT:-8735}"
 pattern_proxy_port="${PATTERN_PROXY_PORT:-8736}"
 delay_ms="${DELAY_MS:-0}"
+npm_cache="${NPM_CACHE:-/var/tmp/sayfoto-corpus-npm}"
+# The libraries that Debian does not ship, each at the version named here.
+NPM_PACKAGES=(mermaid@12.4.1)
 
 stop_servers() {
     [ -d "$dir/pids" ] || return 0
@@ -64,9 +74,42 @@ make_notebooks() {
     python3 "$here/make_notebooks.py" "$notebooks"
 }
 
+# The npm packages unpacked into NPM_CACHE/NAME/package, once for each
+# version. npm is Debian's package where there is none: it is not in the
+# corpus's package list, because a machine with Node.js from elsewhere has an
+# npm of its own, which Debian's would replace.
+fetch_npm_packages() {
+    local spec name folder tarball as_root=()
+    for spec in "${NPM_PACKAGES[@]}"; do
+        name="${spec%@*}"
+        folder="$npm_cache/$name"
+        [ "$(cat "$folder/version" 2>/dev/null)" = "$spec" ] && continue
+        if ! command -v npm >/dev/null; then
+            [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+            echo "Installing npm, for ${NPM_PACKAGES[*]} from the npm registry"
+            "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+                --no-install-recommends npm
+        fi
+        rm -rf "$folder"
+        mkdir -p "$folder"
+        tarball="$(cd "$folder" && npm pack --silent "$spec")"
+        tar -xzf "$folder/$tarball" -C "$folder"
+        rm "$folder/$tarball"
+        echo "$spec" >"$folder/version"
+    done
+}
+
 case "$command" in
+fetch)
+    "$root/scripts/install-packages.sh" corpus
+    fetch_npm_packages
+    ;;
+fetch-npm)
+    fetch_npm_packages
+    ;;
 start)
     "$root/scripts/install-packages.sh" corpus
+    fetch_npm_packages
     mkdir -p "$dir/pids" "$dir/logs"
     stop_servers
 
@@ -98,7 +141,7 @@ start)
             >"$dir/logs/delay-proxy.log" 2>&1 &
         echo $! >"$dir/pids/delay-proxy"
     fi
-    python3 "$here/patterns.py" "$pattern_port" "$closed_port" "$public_port" \
+    python3 "$here/patterns.py" "$pattern_port" "$closed_port" "$public_port" "$npm_cache" \
         >"$dir/logs/patterns.log" 2>&1 &
     echo $! >"$dir/pids/patterns"
 
@@ -121,7 +164,7 @@ stop)
     stop_servers
     ;;
 *)
-    echo "usage: $0 start|stop [DIR]" >&2
+    echo "usage: $0 start|stop [DIR] | fetch | fetch-npm" >&2
     exit 2
     ;;
 esac
