@@ -121,8 +121,8 @@ DocumentWatch::DocumentWatch(QWebEnginePage& page, RequestFollower& requests, in
     InsertScript(page_, QStringLiteral("sayfoto-document-watch"),
                  ScriptNamed(QStringLiteral("DocumentObserver.js")),
                  QWebEngineScript::ApplicationWorld, true);
-    InsertScript(page_, QStringLiteral("sayfoto-connection-notes"),
-                 ScriptNamed(QStringLiteral("ConnectionNotes.js")), QWebEngineScript::MainWorld,
+    InsertScript(page_, QStringLiteral("sayfoto-page-world-notes"),
+                 ScriptNamed(QStringLiteral("PageWorldNotes.js")), QWebEngineScript::MainWorld,
                  false);
 
     answerLimit_.setSingleShot(true);

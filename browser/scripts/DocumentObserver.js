@@ -82,6 +82,15 @@
     return areaOf(element) || (element.parentElement ? areaOf(element.parentElement) : 0);
   };
 
+  // Adds a change of the given area to those of the last half second.
+  const changedBy = area => {
+    const now = performance.now();
+    watch.recent = watch.recent.filter(c => now - c.at < WindowMs);
+    watch.recent.push({ at: now, area });
+    const total = watch.recent.reduce((sum, c) => sum + c.area, 0);
+    if (total >= VisibleShare * whole()) changed();
+  };
+
   const observed = { subtree: true, childList: true, attributes: true, characterData: true };
   const observer = new MutationObserver(records => {
     for (const record of records) {
@@ -90,11 +99,7 @@
     if (records.length > MostMeasured) { changed(); return; }
     let area = 0;
     for (const record of records) area += changedArea(record);
-    const now = performance.now();
-    watch.recent = watch.recent.filter(c => now - c.at < WindowMs);
-    watch.recent.push({ at: now, area });
-    const total = watch.recent.reduce((sum, c) => sum + c.area, 0);
-    if (total >= VisibleShare * whole()) changed();
+    changedBy(area);
   });
   observer.observe(document, observed);
   // Open shadow roots (web components) are watched as the document is: one
@@ -130,13 +135,17 @@
     }
   }).observe({ type: 'resource', buffered: true });
 
-  // What the page's own world tells of its connections (see its notes).
+  // What the page's own world tells of its connections and canvases (see
+  // its notes).
   const note = (name, into) => document.addEventListener(name, event => {
     if (typeof event.detail === 'string') into.push(event.detail);
   }, true);
   note('sayfoto-event-stream', watch.streams);
   note('sayfoto-socket', watch.sockets);
   note('sayfoto-socket-answered', watch.finished);
+  // A canvas drawn into counts by its area, as a node changed would.
+  document.addEventListener('sayfoto-canvas-drawn', event => changedBy(areaOf(event.target)),
+                            true);
 
   // The program's navigations count as the user's; the page's own as not.
   if (window.navigation) {

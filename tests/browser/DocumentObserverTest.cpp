@@ -67,6 +67,15 @@ const ChangeCase ChangeCases[] = {
      "  \"<p style='height:200px;background:#8c8'>0</p>\";"
      "host.shadowRoot.firstChild.textContent = 'row ' + Date.now()",
      true},
+    // Canvases: a script draws into them without changing any node.
+    {"ChartDrawnIntoACanvas", "<canvas id=c width=400 height=200></canvas>",
+     "const x = c.getContext('2d'); x.fillStyle = Date.now() % 2 ? '#f00' : '#00f';"
+     "x.fillRect(0, 0, 400, 200)",
+     true},
+    {"SmallCanvasDrawnInto", "<p>page</p><canvas id=c width=16 height=16></canvas>",
+     "const x = c.getContext('2d'); x.clearRect(0, 0, 16, 16); x.fillRect(0, 0, Date.now() % 16, "
+     "4)",
+     false},
 };
 
 struct BlankCase {
@@ -175,6 +184,18 @@ const char* const PageWorldExpressions[] = {
     "  return s instanceof Mine && s instanceof WebSocket; })()",
     "Element.prototype.attachShadow.name === 'attachShadow' &&"
     "  String(Element.prototype.attachShadow).includes('[native code]')",
+    // Drawing still draws, and its methods keep their names and lengths; a
+    // call on something that is no context still throws.
+    "(() => { const fill = CanvasRenderingContext2D.prototype.fillRect;"
+    "  return fill.name === 'fillRect' && fill.length === 4 &&"
+    "    String(fill).includes('[native code]') &&"
+    "    Object.getOwnPropertyDescriptor(CanvasRenderingContext2D.prototype, 'fillRect')"
+    "      .enumerable; })()",
+    "(() => { const canvas = document.body.appendChild(document.createElement('canvas'));"
+    "  const c = canvas.getContext('2d'); c.fillStyle = '#0f0'; c.fillRect(0, 0, 4, 4);"
+    "  const green = c.getImageData(1, 1, 1, 1).data[1] === 255; canvas.remove();"
+    "  try { c.fillRect.call({}, 0, 0, 1, 1); return false; } catch (e) {"
+    "    return green && e instanceof TypeError; } })()",
 };
 
 TEST_F(ObservedPage, ClassesThePageUsesAnswerAsTheEnginesOwn) {

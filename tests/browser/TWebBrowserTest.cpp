@@ -773,6 +773,24 @@ const LoadCase LoadCases[] = {
          return QStringList{server.Url("/parsed")};
      },
      Same, "own life", 0, PatternAfterLoadMs},
+    // A chart drawn into a canvas with an animation after the load, easing out
+    // as chart libraries do: taken once drawn in full, its last frames
+    // changing only a few pixels each. A canvas redrawn every frame for ever,
+    // as a 3-D scene is, is taken as a page that never stops moving.
+    {"ChartDrawnInWithAnAnimation",
+     Living("<canvas id=chart width=600 height=300></canvas>",
+            "const c = chart.getContext('2d'); let start = null;"
+            "const frame = now => { if (start === null) start = now; const t = Math.min(1, (now - start) / 1200);"
+            "const height = 280 * (1 - Math.pow(1 - t, 4)); c.clearRect(0, 0, 600, 300);"
+            "c.fillStyle = '#36a'; c.fillRect(100, 300 - height, 400, height);"
+            "if (t < 1) requestAnimationFrame(frame); }; requestAnimationFrame(frame)"),
+     Same, "own life", 1200, 1200 + PatternAfterLoadMs},
+    {"CanvasRedrawnEveryFrame",
+     Living("<canvas id=scene width=600 height=300></canvas>",
+            "const c = scene.getContext('2d'); const frame = now => {"
+            "c.fillStyle = `hsl(${now % 360}, 60%, 50%)`; c.fillRect(0, 0, 600, 300);"
+            "requestAnimationFrame(frame); }; requestAnimationFrame(frame)"),
+     Same, "own life", 0, MovingAfterLoadMs},
     // Busy for longer than one question's limit once: slow to answer one
     // question, not hung.
     {"BusyForAMoment",

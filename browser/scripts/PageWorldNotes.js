@@ -7,7 +7,9 @@
 //   data request and which never ends: a page draws from it for its whole
 //   life, and it never holds the page;
 // - a socket, and its first message or its end: what a page builds itself
-//   from as it starts is often sent over one.
+//   from as it starts is often sent over one;
+// - a canvas drawn into: a chart drawn in with an animation, a PDF page or a
+//   3-D scene changes no node of the document, only the canvas's pixels.
 (() => {
   const tell = (name, url) => document.dispatchEvent(new CustomEvent(name, { detail: url }));
   const follow = (name, opened) => {
@@ -40,6 +42,42 @@
       }
     });
   }
+  // Told on the canvas, at most once a canvas every DrawnEveryMs, so that a
+  // page drawing thousands of shapes a frame pays a look at the clock for
+  // each; composed, so that a canvas in a shadow root is told of through its
+  // host. A canvas off the document (an OffscreenCanvas, one drawn into
+  // before it is copied to the screen) tells nobody.
+  const DrawnEveryMs = 40;
+  const drawnAt = new WeakMap();
+  const drawnInto = canvas => {
+    if (!(canvas instanceof HTMLCanvasElement) || !canvas.isConnected) return;
+    const now = performance.now();
+    if (now - (drawnAt.get(canvas) ?? -Infinity) < DrawnEveryMs) return;
+    drawnAt.set(canvas, now);
+    canvas.dispatchEvent(new CustomEvent('sayfoto-canvas-drawn', { composed: true }));
+  };
+  const noteDrawing = (Context, names) => {
+    if (typeof Context !== 'function') return;
+    for (const name of names) {
+      const original = Context.prototype[name];
+      if (typeof original !== 'function') continue;
+      Context.prototype[name] = new Proxy(original, {
+        apply(target, context, args) {
+          // Drawn first: a call the context refuses throws as it did.
+          const result = Reflect.apply(target, context, args);
+          drawnInto(context.canvas);
+          return result;
+        }
+      });
+    }
+  };
+  noteDrawing(window.CanvasRenderingContext2D,
+      ['clearRect', 'fillRect', 'strokeRect', 'fill', 'stroke', 'fillText', 'strokeText',
+       'drawImage', 'putImageData']);
+  const glDrawing = ['clear', 'drawArrays', 'drawElements'];
+  noteDrawing(window.WebGLRenderingContext, glDrawing);
+  noteDrawing(window.WebGL2RenderingContext,
+      [...glDrawing, 'drawArraysInstanced', 'drawElementsInstanced', 'drawRangeElements']);
   follow('EventSource', source => tell('sayfoto-event-stream', source.url));
   follow('WebSocket', socket => {
     tell('sayfoto-socket', socket.url);
