@@ -152,7 +152,7 @@ run_tests() {
     # The long runs through the windows again under openbox and as an
     # ordinary user are Debian 12's; under mutter, Debian 13's: their code is
     # the same, and their time would not fit twice.
-    enter_offline bash -c 'cd /build && ctest --output-on-failure --parallel 2 --resource-spec-file /src/tests/engines.json -LE "long-wm|long-user"'
+    enter_offline bash -c 'cd /build && ctest --output-on-failure --parallel 3 --resource-spec-file /src/tests/engines.json -LE "long-wm|long-user"'
     echo "debian13.sh: tests passed in $((SECONDS - tested)) s"
     if [ -n "$package_pid" ]; then
         local status=0
