@@ -39,6 +39,10 @@ public:
     // its picture is read from the screen right after: a page that keeps
     // moving (slides) is then taken whole.
     virtual void AwaitStillMoment() {}
+    // Whether the page has not moved since the still moment awaited last:
+    // asked once its picture is read, so that a page that began to move
+    // meanwhile (the next slide sliding in) is read again.
+    virtual bool StayedStill() { return true; }
 
     // Progress events: repeated while a page loads, then exactly one with both
     // values 0 once loading has stopped.

@@ -1,5 +1,6 @@
 #include "TWebBrowser.h"
 
+#include "browser/Clock.h"
 #include "browser/RendererHandle.h"
 #include "browser/RequestStarts.h"
 #include "browser/SilentWebPage.h"
@@ -24,6 +25,14 @@ bool ShowsDocument(const QWebEngineLoadingInfo& info) {
             (info.isErrorPage() ||
              info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain));
 }
+
+// When the page last changed visibly, on the program's clock, as a reading
+// tells it. Two readings of one change differ by the time their answers took
+// on the way back, a few milliseconds.
+qint64 LastChangeMs(const DocumentState& state) {
+    return NowMs() - static_cast<qint64>(*state.quietMs);
+}
+constexpr qint64 SameChangeToleranceMs = 40;
 } // namespace
 
 TWebBrowser::TWebBrowser(QWidget* parent)
@@ -86,12 +95,19 @@ QString TWebBrowser::LocationURL() const {
 // The page taken may keep moving (slides, a live chart): it is read from the
 // screen at a moment it stands still, right after this, within a second.
 void TWebBrowser::AwaitStillMoment() {
+    stillSinceMs_.reset();
     if (loader_.CurrentPhase() != LoadPhase::Finished) {
         return;
     }
     QEventLoop still;
     settle_.Start(
-        SettleUntil::StillMoment, [&still](const DocumentState&) { still.quit(); },
+        SettleUntil::StillMoment,
+        [this, &still](const DocumentState& state) {
+            if (!state.animating && state.quietMs && *state.quietMs >= SettleWait::StillMomentMs) {
+                stillSinceMs_ = LastChangeMs(state);
+            }
+            still.quit();
+        },
         [&still](const DocumentReading&) { still.quit(); });
     // Whatever the renderer does, the run goes on.
     QTimer bound;
@@ -100,6 +116,31 @@ void TWebBrowser::AwaitStillMoment() {
     bound.start(SettleWait::StillMomentWaitMs + RendererAnswerLimitMs);
     still.exec();
     settle_.Stop();
+}
+
+// Read again after the picture: a page whose last change is still the one
+// seen at its still moment, with no animation begun, showed that moment.
+bool TWebBrowser::StayedStill() {
+    if (!stillSinceMs_ || loader_.CurrentPhase() != LoadPhase::Finished) {
+        return true; // no still moment to keep: taking it again would find none
+    }
+    std::optional<DocumentReading> reading;
+    QEventLoop read;
+    watch_.Read([&](const DocumentReading& answer) {
+        reading = answer;
+        read.quit();
+    });
+    QTimer bound;
+    bound.setSingleShot(true);
+    connect(&bound, &QTimer::timeout, &read, &QEventLoop::quit);
+    bound.start(RendererAnswerLimitMs);
+    read.exec();
+    watch_.Cancel();
+    if (!reading || !reading->state || !reading->state->quietMs) {
+        return true; // the renderer said nothing new: the picture stands
+    }
+    return !reading->state->animating &&
+           LastChangeMs(*reading->state) <= *stillSinceMs_ + SameChangeToleranceMs;
 }
 
 // --- The engine's signals, passed on ----------------------------------------

@@ -38,6 +38,7 @@ public:
     int ReadyState() const override;
     QWidget& Window() override { return *this; }
     void AwaitStillMoment() override;
+    bool StayedStill() override;
 
     // How long a page may load before it is stopped and taken as drawn; the
     // program keeps PageTimeLimitMs, tests shorten it.
@@ -94,4 +95,7 @@ private:
     SettleWait settle_;
     PageLoader loader_;
     unsigned loadsIssued_ = 0; // the program's loads so far
+    // When the page last changed, as read at the still moment awaited last
+    // (milliseconds of NowMs); none when no still moment was found.
+    std::optional<qint64> stillSinceMs_;
 };

@@ -26,6 +26,8 @@
 
 namespace {
 constexpr int PauseBeforeNextPageMs = 500;
+// A page that moves as it is read is read again, at most this often in all.
+constexpr int MostTakes = 3;
 
 // The blank page is what the browser shows between runs, and a run never
 // takes it for a finished page; a line of the list naming it gets an empty
@@ -238,11 +240,18 @@ Bitmap BatchRun::CapturePage(const QString& address) {
     if (controls_.Sweep != nullptr) {
         controls_.Sweep->CloseForeignWindows();
     }
-    controls_.WebBrowser1->AwaitStillMoment();
     Bitmap capture;
-    if (!CaptureWindow(controls_.WebBrowser1->Window(), capture)) {
-        throw CaptureError(
-            QStringLiteral("Sayfanın resmi alınamadı: %1").arg(address).toStdString());
+    for (int take = 1;; ++take) {
+        controls_.WebBrowser1->AwaitStillMoment();
+        if (!CaptureWindow(controls_.WebBrowser1->Window(), capture)) {
+            throw CaptureError(
+                QStringLiteral("Sayfanın resmi alınamadı: %1").arg(address).toStdString());
+        }
+        // A page that began to move as it was read (the next slide sliding
+        // in) is read again at its next still moment.
+        if (take == MostTakes || controls_.WebBrowser1->StayedStill()) {
+            break;
+        }
     }
     Stage("captured");
     return capture;

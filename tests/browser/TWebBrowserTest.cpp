@@ -937,3 +937,38 @@ TEST_F(BrowserLoad, PageThatMeasuredTheWindowBeforeAResizeIsTakenAtTheNewSize) {
     ASSERT_EQ(FinishedEvents(), 1);
     EXPECT_EQ(PageText().toInt(), browser.View().width());
 }
+
+// A finished page's picture is read right after a still moment, and read again
+// when the page moved in between: a still page stays still; a page whose big
+// block changes its colour every 700 ms (a slide coming in) does not, and a
+// transition begun meanwhile counts too.
+TEST_F(BrowserLoad, AskedAfterItsPictureAPageTellsWhetherItMovedSinceItsStillMoment) {
+    const QByteArray block = "<div id=b style='height:300px;background:#c00;"
+                             "transition:background 0.5s'></div>";
+    server.ServeHtml("/still", "<html><body>still" + block + "</body></html>");
+    server.ServeHtml("/slides",
+                     "<html><body>slides" + block +
+                         "<script>let n = 0; setInterval(() => {"
+                         "b.style.transition = 'none';"
+                         "b.style.background = ++n % 2 ? '#00c' : '#c00'; }, 700)</script>"
+                         "</body></html>");
+    server.ServeHtml("/fading",
+                     "<html><body>fading" + block +
+                         "<script>let n = 0; setInterval(() => {"
+                         "b.style.background = ++n % 2 ? '#00c' : '#c00'; }, 1000)</script>"
+                         "</body></html>");
+    const struct {
+        const char* path;
+        bool stayedStill;
+    } pages[] = {{"/still", true}, {"/slides", false}, {"/fading", false}};
+    for (const auto& page : pages) {
+        events.clear();
+        browser.Navigate(server.Url(page.path));
+        WaitForFinishedLoads(1);
+        browser.AwaitStillMoment();
+        // Each moving page's next change comes within this, wherever in its
+        // cycle the still moment was found.
+        QTest::qWait(800);
+        EXPECT_EQ(browser.StayedStill(), page.stayedStill) << page.path;
+    }
+}
