@@ -63,8 +63,8 @@ pass() {
     head -n "$pages" "$list" >"$folder/pages.txt"
     local start=$SECONDS status=0
     "$root/scripts/split-run.sh" -j "$runs" --chunk "$chunk" --program "$program" \
-        "$folder/pages.txt" \
-        "$folder/thumbnails" >"$folder/report.txt" 2>"$folder/runs.log" || status=$?
+        "$folder/pages.txt" "$folder/thumbnails" >"$folder/report.txt" 2>"$folder/runs.log" ||
+        status=$?
     local seconds=$((SECONDS - start))
     rm -rf "$folder/thumbnails/.split-run"
     echo "$seconds" >"$folder/seconds"
