@@ -51,19 +51,25 @@ def library_file(path, npm_dir):
     return name, mimetypes.guess_type(name)[0] or "application/octet-stream"
 
 
-def library_page(title, background, body, head=""):
-    """A page of one library: a heading, a line on what draws it, and the
-    library's drawing below."""
+def titled_page(title, background, main, head="", after="", padding="32px 60px", gap="12px"):
+    """A page of the corpus's own: a solid background, a heading with `main`
+    below it, and `after` outside the text's box."""
     return f"""<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>{title}</title>
 <style>
 html, body {{ margin: 0; background: {background}; color: #102030;
              font: 18px/1.5 sans-serif; }}
-main {{ padding: 32px 60px; }}
-h1 {{ font-size: 32px; margin: 0 0 12px; }}
+main {{ padding: {padding}; }}
+h1 {{ font-size: 32px; margin: 0 0 {gap}; }}
 </style>{head}</head>
-<body><main><h1>{title}</h1>{body}</main></body></html>
+<body><main><h1>{title}</h1>{main}</main>{after}</body></html>
 """
+
+
+def library_page(title, background, body, head=""):
+    """A page of one library: a heading, a line on what draws it, and the
+    library's drawing below."""
+    return titled_page(title, background, body, head)
 
 
 FORMULAS = r"""

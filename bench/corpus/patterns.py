@@ -30,7 +30,7 @@ import time
 import zlib
 from urllib.parse import parse_qs, urlsplit
 
-from libraries import LATE_FONT, LIBRARY_PAGES, library_file, pdf_document
+from libraries import LATE_FONT, LIBRARY_PAGES, library_file, pdf_document, titled_page
 
 # One stream event, one poll answer, ... this often (seconds).
 EVENT_EVERY_S = 3
@@ -66,21 +66,16 @@ def png(width, height, rgb):
             chunk(b"IDAT", raw) + chunk(b"IEND", b""))
 
 
-def page(title, background, body, head=""):
-    """A plain page: a solid background, a heading and two lines of text."""
-    return f"""<!DOCTYPE html>
-<html><head><meta charset="utf-8"><title>{title}</title>
-<style>
-html, body {{ margin: 0; background: {background}; color: #102030;
-             font: 18px/1.5 sans-serif; }}
-main {{ padding: 40px 60px; }}
-h1 {{ font-size: 32px; margin: 0 0 16px; }}
-</style>{head}</head>
-<body><main><h1>{title}</h1>
+PLAIN_TEXT = """
 <p>A plain page with one pattern of a page's own life.</p>
 <p>The picture of this page is its background, this text and what the pattern draws.</p>
-</main>{body}</body></html>
 """
+
+
+def page(title, background, body, head=""):
+    """A plain page: a solid background, a heading and two lines of text."""
+    return titled_page(title, background, PLAIN_TEXT, head, after=body, padding="40px 60px",
+                       gap="16px")
 
 
 def frame_page(title, background, body):
