@@ -246,8 +246,10 @@ start_program() {
         fi
         sleep 0.1
         waited=$((waited + 1))
-        window="$(xwininfo -display "$display" -root -tree |
-            sed -n "s/^ *\(0x[0-9a-f]*\) \"$title\".*/\1/p" | head -n 1)"
+        # A window that goes away while the tree is walked (the program
+        # makes and drops some as it starts) fails that look: look again.
+        window="$(xwininfo -display "$display" -root -tree 2>/dev/null |
+            sed -n "s/^ *\(0x[0-9a-f]*\) \"$title\".*/\1/p" | head -n 1)" || window=""
     done
     # Still running a moment later, its browser engine started with the
     # sandbox on (a renderer without --no-sandbox).
