@@ -123,6 +123,10 @@ bool SettleWait::MayBeBlank() const {
            requests_.AnyUnfinished();
 }
 
+bool SettleWait::ShowsStillMoment(const DocumentState& state) {
+    return !state.animating && state.quietMs.value_or(0) >= StillMomentMs;
+}
+
 bool SettleWait::IsThere(const DocumentState& state) {
     switch (wait_->until) {
     case SettleUntil::StillMoment:
@@ -163,8 +167,7 @@ bool SettleWait::IsSettled(const DocumentState& state) {
     if (!wait_->movingSeen.isValid()) {
         wait_->movingSeen.start();
     }
-    const bool stillMoment = !state.animating && state.quietMs.value_or(0) >= StillMomentMs;
-    return stillMoment || wait_->movingSeen.elapsed() >= StillMomentWaitMs;
+    return ShowsStillMoment(state) || wait_->movingSeen.elapsed() >= StillMomentWaitMs;
 }
 
 QString SettleWait::Why(const DocumentState& state) const {

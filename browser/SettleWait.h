@@ -35,6 +35,9 @@ public:
     static constexpr int MovingLimitMs = 1000;
     static constexpr int StillMomentMs = 150;
     static constexpr int StillMomentWaitMs = 1000;
+    // Whether a reading finds the page at a still moment: no finite
+    // animation running and no change for StillMomentMs.
+    static bool ShowsStillMoment(const DocumentState& state);
     // A young page showing nothing but its background, while something it
     // asked for is still on its way, is not yet built; this long at most
     // after its load.

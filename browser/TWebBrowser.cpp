@@ -33,6 +33,16 @@ qint64 LastChangeMs(const DocumentState& state) {
     return NowMs() - static_cast<qint64>(*state.quietMs);
 }
 constexpr qint64 SameChangeToleranceMs = 40;
+
+// Runs `loop` until it quits, or for `limitMs` at most: whatever the
+// renderer does, the run goes on.
+void RunAtMost(QEventLoop& loop, int limitMs) {
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    bound.start(limitMs);
+    loop.exec();
+}
 } // namespace
 
 TWebBrowser::TWebBrowser(QWidget* parent)
@@ -103,18 +113,13 @@ void TWebBrowser::AwaitStillMoment() {
     settle_.Start(
         SettleUntil::StillMoment,
         [this, &still](const DocumentState& state) {
-            if (!state.animating && state.quietMs && *state.quietMs >= SettleWait::StillMomentMs) {
+            if (SettleWait::ShowsStillMoment(state)) {
                 stillSinceMs_ = LastChangeMs(state);
             }
             still.quit();
         },
         [&still](const DocumentReading&) { still.quit(); });
-    // Whatever the renderer does, the run goes on.
-    QTimer bound;
-    bound.setSingleShot(true);
-    connect(&bound, &QTimer::timeout, &still, &QEventLoop::quit);
-    bound.start(SettleWait::StillMomentWaitMs + RendererAnswerLimitMs);
-    still.exec();
+    RunAtMost(still, SettleWait::StillMomentWaitMs + RendererAnswerLimitMs);
     settle_.Stop();
 }
 
@@ -130,11 +135,7 @@ bool TWebBrowser::StayedStill() {
         reading = answer;
         read.quit();
     });
-    QTimer bound;
-    bound.setSingleShot(true);
-    connect(&bound, &QTimer::timeout, &read, &QEventLoop::quit);
-    bound.start(RendererAnswerLimitMs);
-    read.exec();
+    RunAtMost(read, RendererAnswerLimitMs);
     watch_.Cancel();
     if (!reading || !reading->state || !reading->state->quietMs) {
         return true; // the renderer said nothing new: the picture stands
