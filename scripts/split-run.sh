@@ -343,7 +343,10 @@ fi
 # Each run in a private folder of its own (on another machine too), its
 # chunk given on its command line, its report and status coming back as the
 # run's output: nothing of it lands in a login directory, and two split runs
-# to one machine never meet.
+# to one machine never meet. The folder holds the virtual X server's key
+# too: xvfb-run then makes no folder of its own, whose removal, when it
+# fails, ends xvfb-run with 5 in place of the run's own status (seen once
+# in twelve pages that had all been taken).
 options=""
 if [ $# -gt 0 ]; then
     options="$(printf ' %q' "$@")"
@@ -352,7 +355,7 @@ job='trap : INT TERM HUP
 d="$(mktemp -d)" || exit 1
 trap "rm -rf \"$d\"" EXIT
 cd "$d" && printf %s "$1" | base64 -d >list || exit 1
-xvfb-run -a '"$(printf %q "$program")"' --addresses list --folder '"$(printf %q "$folder")$options"' --start --quit-when-done </dev/null
+xvfb-run -a -f "$d/Xauthority" '"$(printf %q "$program")"' --addresses list --folder '"$(printf %q "$folder")$options"' --start --quit-when-done </dev/null
 printf "exit\t%s\n" "$?"'
 command="bash -c $(printf %q "$job") split-run {2}"
 

@@ -15,7 +15,11 @@ trap 'rm -rf "$work"' EXIT
 # xvfb-run's virtual X server takes a second to start, and the stub needs
 # none: the table's runs go without it, the interrupted run goes with it.
 mkdir "$work/quick"
-printf '#!/bin/sh\nshift\nexec "$@"\n' >"$work/quick/xvfb-run"
+cat >"$work/quick/xvfb-run" <<'EOF'
+#!/bin/sh
+while case "$1" in -f) shift 2 ;; -*) shift ;; *) false ;; esac; do :; done
+exec "$@"
+EOF
 chmod +x "$work/quick/xvfb-run"
 real_path="$PATH"
 PATH="$work/quick:$PATH"
