@@ -10,9 +10,13 @@
 #       (default 1 2 3 4); the pictures of each number of runs are compared
 #       with those of the first (bench/run/compare_thumbnails.py)
 #   [BUILD_DIR=build-release] bench/run/throughput.sh soak RUNS [PAGES]
-#       every page (or the first PAGES) with RUNS runs at once: the joined
-#       report's words and status, pages an hour, and every picture checked
-#       to show a page (not one colour)
+#       every page (or PAGES pages: beyond the 1463, the list again with
+#       ?round=N after each address, so that every address is new) with RUNS
+#       runs at once: the joined report's words and status, pages an hour,
+#       every picture checked to show a page (not one colour), and every
+#       SAMPLE_S seconds (default 30) what the runs hold on the machine:
+#       the program's, the engine's and the X servers' processes, their
+#       memory and their descriptors (soak/samples.csv, summed up at the end)
 #
 # The list goes in chunks of CHUNK pages (default 10), one run a chunk, so
 # that every run has its share of the list to the end. Each pass writes into
@@ -60,7 +64,9 @@ pass() {
     local name="$1" runs="$2" pages="$3" folder="$out_dir/$1"
     rm -rf "$folder"
     mkdir -p "$folder/thumbnails"
-    head -n "$pages" "$list" >"$folder/pages.txt"
+    awk -v n="$pages" '{ line[NR] = $0 }
+        END { for (i = 0; i < n; i++) print line[i % NR + 1] (i >= NR ? "?round=" int(i / NR) : "") }' \
+        "$list" >"$folder/pages.txt"
     local start=$SECONDS status=0
     "$root/scripts/split-run.sh" -j "$runs" --chunk "$chunk" --program "$program" \
         "$folder/pages.txt" "$folder/thumbnails" >"$folder/report.txt" 2>"$folder/runs.log" ||
@@ -90,7 +96,16 @@ compare)
 soak)
     runs="${1:?soak RUNS [PAGES]}"
     pages="${2:-$(wc -l <"$list")}"
+    mkdir -p "$out_dir/soak-samples"
+    "$here/sample_runs.sh" "${SAMPLE_S:-30}" "$out_dir/soak/thumbnails" \
+        >"$out_dir/soak-samples/samples.csv" &
+    sampler=$!
     pass soak "$runs" "$pages"
+    kill "$sampler"
+    wait "$sampler" 2>/dev/null || true
+    mv "$out_dir/soak-samples/samples.csv" "$out_dir/soak/samples.csv"
+    rmdir "$out_dir/soak-samples"
+    "$python" "$here/sum_up_samples.py" "$out_dir/soak/samples.csv"
     "$python" "$here/compare_thumbnails.py" --pages-only "$out_dir/soak/thumbnails"
     ;;
 *)
