@@ -5,6 +5,7 @@
 #include "browser/RequestFollower.h"
 
 #include <QFile>
+#include <QHash>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QWebEnginePage>
@@ -45,7 +46,7 @@ const QString Reading = QStringLiteral(R"js(
     refreshDueMs: watch.refreshDueMs(),
     createdFor: watch.createdFor, ageMs: performance.now() - watch.createdAt,
     finished: watch.finished.slice(since), since, streams: watch.streams,
-    sockets: watch.sockets });
+    sockets: watch.sockets, workerAsks: watch.workerAsks });
 })()
 )js");
 
@@ -62,6 +63,7 @@ struct RequestRecords {
     qint64 ageMs = 0;    // how long before the reading the document was created
     QStringList streams; // addresses of the document's event streams
     QStringList sockets; // addresses of the sockets it opened
+    QHash<QString, int> workerAsks; // how often it waited for each of its workers
 };
 
 std::optional<QSize> SizeFrom(const QVariant& value) {
@@ -98,6 +100,10 @@ std::optional<DocumentState> StateFrom(const QVariant& answer, RequestRecords& r
     records.ageMs = static_cast<qint64>(values.value(QStringLiteral("ageMs")).toDouble());
     records.streams = values.value(QStringLiteral("streams")).toStringList();
     records.sockets = values.value(QStringLiteral("sockets")).toStringList();
+    const QVariantMap workerAsks = values.value(QStringLiteral("workerAsks")).toMap();
+    for (auto ask = workerAsks.cbegin(); ask != workerAsks.cend(); ++ask) {
+        records.workerAsks.insert(ask.key(), ask.value().toInt());
+    }
     return state;
 }
 
@@ -204,9 +210,10 @@ void DocumentWatch::Answered(const QVariant& answer) {
         const qint64 nowMs = NowMs();
         requests_.DocumentCreatedAt(createdMs);
         requests_.StreamsOpened(records.streams);
-        // Sockets before the records: a socket's first message may be among
-        // them.
+        // Sockets and workers before the records: a socket's first message,
+        // or a worker's answer, may be among them.
         requests_.SocketsOpened(records.sockets, nowMs);
+        requests_.WorkersAsked(records.workerAsks, nowMs);
         if (records.since == recordsRead_) {
             recordsRead_ += static_cast<int>(records.finished.size());
             requests_.Finished(records.finished, nowMs);

@@ -58,6 +58,15 @@ void RequestFollower::SocketsOpened(const QStringList& addresses, qint64 nowMs) 
     }
 }
 
+void RequestFollower::WorkersAsked(const QHash<QString, int>& asksByWorker, qint64 nowMs) {
+    for (auto worker = asksByWorker.cbegin(); worker != asksByWorker.cend(); ++worker) {
+        int& seen = workerAsks_[worker.key()];
+        for (; seen < worker.value(); ++seen) {
+            Started(worker.key(), Kind::Data, nowMs);
+        }
+    }
+}
+
 qint64 RequestFollower::WaitFor(Kind kind, qint64 nowMs) const {
     const bool late = loadedMs_ && nowMs - *loadedMs_ > SoonAfterLoadMs;
     switch (kind) {
@@ -162,6 +171,7 @@ void RequestFollower::DocumentCreatedAt(qint64 createdMs) {
 void RequestFollower::NewDocument(qint64 createdMs) {
     streams_.clear();
     sockets_.clear();
+    workerAsks_.clear();
     DocumentCreatedAt(createdMs);
 }
 

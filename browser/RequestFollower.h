@@ -22,7 +22,9 @@
 // for while the page loads or just after is what a person waits for (a search,
 // a dashboard on a slow server): it holds the page for seconds; data asked
 // for later (polls, a clock's refresh) only briefly. A socket the page opens
-// is data until its first message; an event stream never holds the page.
+// is data until its first message; a worker it starts is data until it first
+// speaks, and again from each message the page sends it until it answers;
+// an event stream never holds the page.
 //
 // Times are milliseconds on the browser's clock (NowMs).
 class RequestFollower {
@@ -70,6 +72,10 @@ public:
     // The document has opened sockets to these addresses, all it has opened
     // so far: one not seen before is data asked for now.
     void SocketsOpened(const QStringList& addresses, qint64 nowMs);
+    // The document has been left waiting for each of its workers (by their
+    // addresses) this often so far: each time not seen before is data asked
+    // for now, ended by the worker's answer among the finished records.
+    void WorkersAsked(const QHash<QString, int>& asksByWorker, qint64 nowMs);
     // The engine begins loading a new document: nothing started so far
     // counts, and what the new document asks for as it loads is asked for
     // before its load has ended.
@@ -111,6 +117,7 @@ private:
     std::optional<qint64> loadedMs_; // when the document loaded
     QSet<QString> streams_;          // addresses of event streams
     QSet<QString> sockets_;          // addresses of sockets seen opened
+    QHash<QString, int> workerAsks_; // how often each worker has been seen asked
     std::optional<qint64> lastActivityMs_;
     std::optional<qint64> lastContentStartMs_;
 };

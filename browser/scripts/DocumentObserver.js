@@ -25,7 +25,8 @@
   if (window.sayfotoWatch) return;
   const watch = { stamp: Math.random(), ownNavigations: 0, lastChange: performance.now(),
                   finished: [], createdFor: [innerWidth, innerHeight],
-                  createdAt: performance.now(), recent: [], streams: [], sockets: [] };
+                  createdAt: performance.now(), recent: [], streams: [], sockets: [],
+                  workerAsks: {} };
   window.sayfotoWatch = watch;
   const VisibleShare = 0.01, WindowMs = 500, MostMeasured = 32;
   const changed = () => { watch.lastChange = performance.now(); };
@@ -143,6 +144,13 @@
   note('sayfoto-event-stream', watch.streams);
   note('sayfoto-socket', watch.sockets);
   note('sayfoto-socket-answered', watch.finished);
+  // How often the page has been left waiting for each of its workers; each
+  // answer is a finished record of the worker's address.
+  document.addEventListener('sayfoto-worker-asked', event => {
+    if (typeof event.detail !== 'string') return;
+    watch.workerAsks[event.detail] = (watch.workerAsks[event.detail] || 0) + 1;
+  }, true);
+  note('sayfoto-worker-answered', watch.finished);
   // A canvas drawn into counts by its area, as a node changed would.
   document.addEventListener('sayfoto-canvas-drawn', event => changedBy(areaOf(event.target)),
                             true);

@@ -9,7 +9,12 @@
 // - a socket, and its first message or its end: what a page builds itself
 //   from as it starts is often sent over one;
 // - a canvas drawn into: a chart drawn in with an animation, a PDF page or a
-//   3-D scene changes no node of the document, only the canvas's pixels.
+//   3-D scene changes no node of the document, only the canvas's pixels;
+// - a worker at work for the page: from its start until it first speaks,
+//   and from each message the page sends it until it answers (a PDF viewer
+//   starting its worker and waiting for the pages it reads, a diagram laid
+//   out off the page), the page shows nothing new and asks for nothing, yet
+//   what it shows next comes from the worker.
 (() => {
   const tell = (name, url) => document.dispatchEvent(new CustomEvent(name, { detail: url }));
   const follow = (name, opened) => {
@@ -18,10 +23,9 @@
     const follower = new Proxy(Original, {
       construct(target, args, newTarget) {
         // Made as the page's own class, so that what it makes is one.
-        const connection =
-            Reflect.construct(target, args, newTarget === follower ? target : newTarget);
-        opened(connection);
-        return connection;
+        const made = Reflect.construct(target, args, newTarget === follower ? target : newTarget);
+        opened(made);
+        return made;
       }
     });
     window[name] = follower;
@@ -30,18 +34,23 @@
         Object.assign(Object.getOwnPropertyDescriptor(Original.prototype, 'constructor'),
                       { value: follower }));
   };
-  // A shadow root the page attaches: its content is out of the document's
-  // sight, so Sayfoto's world is told of its host (it sees only open roots).
-  const attach = Element.prototype.attachShadow;
-  if (typeof attach === 'function') {
-    Element.prototype.attachShadow = new Proxy(attach, {
-      apply(target, host, args) {
-        const root = Reflect.apply(target, host, args);
-        host.dispatchEvent(new CustomEvent('sayfoto-shadow-root'));
-        return root;
+  // Calls of a method of a class's objects, each noted once it has been
+  // made: a call the object refuses throws as it did, and is not noted.
+  const noteCalls = (Class, name, noted) => {
+    const original = typeof Class === 'function' && Class.prototype[name];
+    if (typeof original !== 'function') return;
+    Class.prototype[name] = new Proxy(original, {
+      apply(target, self, args) {
+        const result = Reflect.apply(target, self, args);
+        noted(self);
+        return result;
       }
     });
-  }
+  };
+  // A shadow root the page attaches: its content is out of the document's
+  // sight, so Sayfoto's world is told of its host (it sees only open roots).
+  noteCalls(Element, 'attachShadow',
+            host => host.dispatchEvent(new CustomEvent('sayfoto-shadow-root')));
   // Told on the canvas, at most once a canvas every DrawnEveryMs, so that a
   // page drawing thousands of shapes a frame pays a look at the clock for
   // each; composed, so that a canvas in a shadow root is told of through its
@@ -57,19 +66,7 @@
     canvas.dispatchEvent(new CustomEvent('sayfoto-canvas-drawn', { composed: true }));
   };
   const noteDrawing = (Context, names) => {
-    if (typeof Context !== 'function') return;
-    for (const name of names) {
-      const original = Context.prototype[name];
-      if (typeof original !== 'function') continue;
-      Context.prototype[name] = new Proxy(original, {
-        apply(target, context, args) {
-          // Drawn first: a call the context refuses throws as it did.
-          const result = Reflect.apply(target, context, args);
-          drawnInto(context.canvas);
-          return result;
-        }
-      });
-    }
+    for (const name of names) noteCalls(Context, name, context => drawnInto(context.canvas));
   };
   noteDrawing(window.CanvasRenderingContext2D,
       ['clearRect', 'fillRect', 'strokeRect', 'fill', 'stroke', 'fillText', 'strokeText',
@@ -78,6 +75,31 @@
   noteDrawing(window.WebGLRenderingContext, glDrawing);
   noteDrawing(window.WebGL2RenderingContext,
       [...glDrawing, 'drawArraysInstanced', 'drawElementsInstanced', 'drawRangeElements']);
+  // Each worker is one address to Sayfoto: asked once when the page is not
+  // already waiting for it, answered by its next message, error or end.
+  let workers = 0;
+  const exchanges = new WeakMap();
+  const asked = worker => {
+    const exchange = exchanges.get(worker);
+    if (!exchange || exchange.waiting) return;
+    exchange.waiting = true;
+    tell('sayfoto-worker-asked', exchange.id);
+  };
+  const answered = worker => {
+    const exchange = exchanges.get(worker);
+    if (!exchange || !exchange.waiting) return;
+    exchange.waiting = false;
+    tell('sayfoto-worker-answered', exchange.id);
+  };
+  noteCalls(window.Worker, 'postMessage', asked);
+  noteCalls(window.Worker, 'terminate', answered);
+  follow('Worker', worker => {
+    exchanges.set(worker, { id: `sayfoto-worker:${++workers}`, waiting: false });
+    for (const name of ['message', 'messageerror', 'error']) {
+      worker.addEventListener(name, () => answered(worker));
+    }
+    asked(worker);
+  });
   follow('EventSource', source => tell('sayfoto-event-stream', source.url));
   follow('WebSocket', socket => {
     tell('sayfoto-socket', socket.url);

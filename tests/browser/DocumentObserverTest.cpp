@@ -182,6 +182,10 @@ const char* const PageWorldExpressions[] = {
     "    Object.getPrototypeOf(s) === WebSocket.prototype; })()",
     "(() => { class Mine extends WebSocket {} const s = new Mine('ws://127.0.0.1:9/'); s.close();"
     "  return s instanceof Mine && s instanceof WebSocket; })()",
+    "Worker.name === 'Worker' && Worker.length === 1 && Worker.prototype.constructor === Worker",
+    "(() => { const post = Worker.prototype.postMessage;"
+    "  return post.name === 'postMessage' && post.length === 1 &&"
+    "    String(post).includes('[native code]'); })()",
     "Element.prototype.attachShadow.name === 'attachShadow' &&"
     "  String(Element.prototype.attachShadow).includes('[native code]')",
     // Drawing still draws, and its methods keep their names and lengths; a

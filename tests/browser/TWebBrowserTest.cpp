@@ -626,6 +626,24 @@ const LoadCase LoadCases[] = {
             }),
      Same, "coloured #0f0", 600, PatternAfterLoadMs + DataWaitMs, 0,
      DataWaitMs + PatternAfterLoadMs + Margin},
+    // A worker made from the page's own script (no request) that is slow to
+    // start and slow to answer, and whose answer the page shows: nothing
+    // changes and nothing is asked for while it works. One that never answers
+    // holds the page no longer than data it asked for.
+    {"ShowsAWorkersAnswer",
+     Living("<div id=result>waiting</div>",
+            "const source = 'const busy = ms => { const end = Date.now() + ms;"
+            "while (Date.now() < end) {} }; busy(600); postMessage(\"ready\");"
+            "onmessage = () => { busy(700); postMessage(\"worked out\"); }';"
+            "const worker = new Worker(URL.createObjectURL(new Blob([source])));"
+            "worker.onmessage = e => { if (e.data === 'ready') worker.postMessage('go');"
+            "else result.textContent = e.data; }"),
+     Same, "worked out", 1300, PatternAfterLoadMs + 1300},
+    {"WorkerThatNeverAnswers",
+     Living("", "new Worker(URL.createObjectURL(new Blob(['onmessage = () => {}'])))"
+                ".postMessage('noted')"),
+     Same, "own life", 0, PatternAfterLoadMs + DataWaitMs, 0,
+     DataWaitMs + PatternAfterLoadMs + Margin},
     {"Ticker",
      Living("<span id=ticker style='font-size:12px'>0</span>",
             "let n = 0; setInterval(() => { ticker.textContent = ++n; }, 250)"),
