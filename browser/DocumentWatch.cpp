@@ -60,9 +60,9 @@ requestAnimationFrame(() => requestAnimationFrame(() => { window.sayfotoFramesDr
 struct RequestRecords {
     QStringList finished;
     int since = 0;
-    qint64 ageMs = 0;    // how long before the reading the document was created
-    QStringList streams; // addresses of the document's event streams
-    QStringList sockets; // addresses of the sockets it opened
+    qint64 ageMs = 0;               // how long before the reading the document was created
+    QStringList streams;            // addresses of the document's event streams
+    QStringList sockets;            // addresses of the sockets it opened
     QHash<QString, int> workerAsks; // how often it waited for each of its workers
 };
 
