@@ -39,7 +39,7 @@ const QString Reading = QStringLiteral(R"js(
   const since = watch.stamp === STAMP ? SINCE : 0;
   return Object.assign(answer, {
     stamp: watch.stamp, ownNavigations: watch.ownNavigations,
-    quietMs: performance.now() - watch.lastChange,
+    quietMs: watch.quietMs(),
     animating: document.getAnimations().some(a => a.playState === 'running' &&
         a.effect && isFinite(a.effect.getComputedTiming().endTime)),
     blank: BLANK ? watch.isBlank() : false,

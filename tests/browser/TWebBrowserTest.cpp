@@ -809,6 +809,15 @@ const LoadCase LoadCases[] = {
             "c.fillStyle = `hsl(${now % 360}, 60%, 50%)`; c.fillRect(0, 0, 600, 300);"
             "requestAnimationFrame(frame); }; requestAnimationFrame(frame)"),
      Same, "own life", 0, MovingAfterLoadMs},
+    // Drawn in two steps with a long piece of script work between them, as
+    // a diagram is laid out: the question that waited behind the work does
+    // not find the first step still.
+    {"DrawnInTwoStepsWithWorkBetween",
+     Living("<div id=result style='height:300px;background:#ccc'>first step</div>",
+            "setTimeout(() => { result.style.background = '#c8c'; }, 100);"
+            "setTimeout(() => { const end = Date.now() + 900; while (Date.now() < end) {}"
+            "setTimeout(() => { result.textContent = 'laid out'; }, 250); }, 150)"),
+     Same, "laid out", 1300, 1300 + PatternAfterLoadMs},
     // Busy for longer than one question's limit once: slow to answer one
     // question, not hung.
     {"BusyForAMoment",
