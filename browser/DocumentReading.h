@@ -16,10 +16,10 @@ struct DocumentState {
     // Navigations within the document that the program asked for (a new
     // fragment), as opposed to those the page's own script makes.
     int ownNavigations = 0;
-    // How long the document has shown no visible change, counted from the
-    // frame that drew its last one: changes to small parts of the window (a
-    // ticker, a clock) do not count; the arrival of an image, a style sheet
-    // or a font does. None where the program's script does not run.
+    // How long the document has shown no visible change, and its scripts
+    // have not held it busy: changes to small parts of the window (a ticker,
+    // a clock) do not count; the arrival of an image, a style sheet or a font
+    // does. None where the program's script does not run.
     std::optional<double> quietMs;
     // The page shows nothing but its background (no text, picture, control
     // or coloured box in sight); read only when asked for.

@@ -29,33 +29,8 @@
                   workerAsks: {} };
   window.sayfotoWatch = watch;
   const VisibleShare = 0.01, WindowMs = 500, MostMeasured = 32;
+  const changed = () => { watch.lastChange = performance.now(); };
 
-  // A change is on the screen once a frame with it has been produced, which
-  // the second animation frame after it tells: on a loaded machine that
-  // comes long after the change (measured: a diagram laid out by its script
-  // under load was taken as its boxes stood before their layout, its last
-  // change made 150 ms before but not yet drawn). How long the page has been
-  // still counts from then; where no frame comes (a page not shown), from
-  // DrawnWithinMs after the change.
-  const DrawnWithinMs = 1500;
-  let shownChange = watch.lastChange, shownAt = watch.lastChange, awaitingFrame = false;
-  const awaitFrame = () => {
-    if (awaitingFrame) return;
-    awaitingFrame = true;
-    requestAnimationFrame(() => {
-      const inFrame = watch.lastChange;
-      requestAnimationFrame(() => {
-        awaitingFrame = false;
-        shownChange = inFrame;
-        shownAt = performance.now();
-        if (watch.lastChange > inFrame) awaitFrame();
-      });
-    });
-  };
-  const changed = () => {
-    watch.lastChange = performance.now();
-    awaitFrame();
-  };
   // A page whose scripts have just held it busy for a while (a long task:
   // a diagram being laid out, a document being typeset) is still at work,
   // not still: a reading that waited behind the task would otherwise count
@@ -72,9 +47,7 @@
   } catch (e) {}
   watch.quietMs = () => {
     if (busy) noteBusy(busy.takeRecords());
-    const latest = watch.lastChange + DrawnWithinMs;
-    const shown = shownChange >= watch.lastChange ? Math.min(shownAt, latest) : latest;
-    return Math.max(0, performance.now() - Math.max(shown, busyUntil));
+    return Math.max(0, performance.now() - Math.max(watch.lastChange, busyUntil));
   };
 
   const visibleArea = rect => {
