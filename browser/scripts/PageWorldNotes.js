@@ -17,10 +17,22 @@
 //   what it shows next comes from the worker.
 (() => {
   const tell = (name, url) => document.dispatchEvent(new CustomEvent(name, { detail: url }));
+  // Every function wrapped here reads as the engine's own: its source text
+  // (which names it) is that of the function it wraps, the reading of source
+  // texts included.
+  const wrapped = new WeakMap();
+  const wrap = (target, handler) => {
+    const wrapper = new Proxy(target, handler);
+    wrapped.set(wrapper, target);
+    return wrapper;
+  };
+  Function.prototype.toString = wrap(Function.prototype.toString, {
+    apply: (target, self, args) => Reflect.apply(target, wrapped.get(self) ?? self, args)
+  });
   const follow = (name, opened) => {
     const Original = window[name];
     if (typeof Original !== 'function') return;
-    const follower = new Proxy(Original, {
+    const follower = wrap(Original, {
       construct(target, args, newTarget) {
         // Made as the page's own class, so that what it makes is one.
         const made = Reflect.construct(target, args, newTarget === follower ? target : newTarget);
@@ -39,7 +51,7 @@
   const noteCalls = (Class, name, noted) => {
     const original = typeof Class === 'function' && Class.prototype[name];
     if (typeof original !== 'function') return;
-    Class.prototype[name] = new Proxy(original, {
+    Class.prototype[name] = wrap(original, {
       apply(target, self, args) {
         const result = Reflect.apply(target, self, args);
         noted(self);

@@ -169,8 +169,12 @@ const char* const PageWorldExpressions[] = {
     "WebSocket.length === 1 && EventSource.length === 1",
     "WebSocket.prototype.constructor === WebSocket",
     "EventSource.prototype.constructor === EventSource",
-    "String(WebSocket).includes('[native code]')",
-    "Function.prototype.toString.call(EventSource).includes('[native code]')",
+    "String(WebSocket) === 'function WebSocket() { [native code] }'",
+    "Function.prototype.toString.call(EventSource) ==="
+    "  'function EventSource() { [native code] }'",
+    "String(Function.prototype.toString) === 'function toString() { [native code] }' &&"
+    "  Function.prototype.toString.name === 'toString'",
+    "String(CanvasRenderingContext2D.prototype.fillRect) === 'function fillRect() { [native code] }'",
     // A frame's own classes are the engine's, untouched.
     "(() => { const own = document.body.appendChild(document.createElement('iframe'))"
     "  .contentWindow; return Object.getOwnPropertyNames(WebSocket).join() ==="
