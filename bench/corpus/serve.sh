@@ -53,6 +53,12 @@ stop_servers() {
     done
 }
 
+# listening PORT: true when something takes connections on the port.
+listening() {
+    python3 -c 'import socket, sys
+socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=2)' "$1" 2>/dev/null
+}
+
 # wait_for_answer URL: true once URL answers (any status), false after 30 s.
 wait_for_answer() {
     local end=$((SECONDS + 30))
@@ -112,6 +118,15 @@ start)
     fetch_npm_packages
     mkdir -p "$dir/pids" "$dir/logs"
     stop_servers
+    # Another corpus served on these ports would answer in place of this
+    # one, and its servers would not end with this one's stop.
+    for port in "$doc_port" "$notebook_port" "$cockpit_port" "$pattern_port"; do
+        if listening "$port"; then
+            echo "something listens on port $port already: another corpus (serve.sh stop ITS-DIR)," \
+                "or other ports (DOC_PORT, NOTEBOOK_PORT, COCKPIT_PORT, PATTERN_PORT)" >&2
+            exit 3
+        fi
+    done
 
     python3 -m http.server --bind 127.0.0.1 --directory /usr/share/doc "$doc_port" \
         >"$dir/logs/doc.log" 2>&1 &
@@ -149,8 +164,7 @@ start)
     wait_for_answer "http://127.0.0.1:$notebook_port/tree" || { echo "notebook server did not answer" >&2; exit 3; }
     wait_for_answer "http://127.0.0.1:$cockpit_port/" || { echo "cockpit-ws did not answer" >&2; exit 3; }
     wait_for_answer "http://$pattern_address/" || { echo "pattern server did not answer" >&2; exit 3; }
-    if python3 -c 'import socket, sys
-socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=2)' "$closed_port" 2>/dev/null; then
+    if listening "$closed_port"; then
         echo "something listens on CLOSED_PORT $closed_port: the failing socket would not fail" >&2
         exit 3
     fi
