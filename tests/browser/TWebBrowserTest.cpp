@@ -238,10 +238,12 @@ BuiltOverASocket(const QList<TestHttpServer::Message>& messages) {
     };
 }
 
+// Three panels 50 ms apart: closer than a still moment, so that a page
+// taken as one that only moves is taken with all three.
 QList<TestHttpServer::Message> Panels(int firstAfterMs) {
     return {{firstAfterMs, "panel 1"},
-            {firstAfterMs + 150, "panel 2"},
-            {firstAfterMs + 300, "panel 3"}};
+            {firstAfterMs + 50, "panel 2"},
+            {firstAfterMs + 100, "panel 3"}};
 }
 
 // A loading screen with a moving bar while the page loads its application,
@@ -577,9 +579,11 @@ const LoadCase LoadCases[] = {
     // data, and a page still blank while its socket is open is not yet built.
     {"BuiltOverASocket", BuiltOverASocket(Panels(1200)), Same, "panel 3", 1500,
      1500 + PatternAfterLoadMs},
+    // Blank after the socket's first message, then drawn over it well after
+    // the page would otherwise have been taken.
     {"BlankWhileItsSocketIsOpen",
-     BuiltOverASocket(QList<TestHttpServer::Message>{{100, "hello"}} + Panels(1500)), Same,
-     "panel 3", 1800, 1800 + PatternAfterLoadMs},
+     BuiltOverASocket(QList<TestHttpServer::Message>{{100, "hello"}} + Panels(900)), Same,
+     "panel 3", 1000, 1000 + PatternAfterLoadMs},
     {"StaticPage",
      [](TestHttpServer& server) {
          server.ServeHtml("/static", "<html><body style='background:#0ff'>still<img "
