@@ -96,15 +96,14 @@ compare)
 soak)
     runs="${1:?soak RUNS [PAGES]}"
     pages="${2:-$(wc -l <"$list")}"
-    mkdir -p "$out_dir/soak-samples"
+    # Beside the pass's folder, which the pass makes anew, until it is done.
     "$here/sample_runs.sh" "${SAMPLE_S:-30}" "$out_dir/soak/thumbnails" \
-        >"$out_dir/soak-samples/samples.csv" &
+        >"$out_dir/soak-samples.csv" &
     sampler=$!
     pass soak "$runs" "$pages"
     kill "$sampler"
     wait "$sampler" 2>/dev/null || true
-    mv "$out_dir/soak-samples/samples.csv" "$out_dir/soak/samples.csv"
-    rmdir "$out_dir/soak-samples"
+    mv "$out_dir/soak-samples.csv" "$out_dir/soak/samples.csv"
     "$python" "$here/sum_up_samples.py" "$out_dir/soak/samples.csv"
     "$python" "$here/compare_thumbnails.py" --pages-only "$out_dir/soak/thumbnails"
     ;;

@@ -12,9 +12,9 @@
 //   3-D scene changes no node of the document, only the canvas's pixels;
 // - a worker at work for the page: from its start until it first speaks,
 //   and from each message the page sends it until it answers (a PDF viewer
-//   starting its worker and waiting for the pages it reads, a diagram laid
-//   out off the page), the page shows nothing new and asks for nothing, yet
-//   what it shows next comes from the worker.
+//   starting its worker and waiting for the pages it reads, a map whose
+//   tiles are decoded off the page), the page shows nothing new and asks for
+//   nothing, yet what it shows next comes from the worker.
 (() => {
   const tell = (name, url) => document.dispatchEvent(new CustomEvent(name, { detail: url }));
   // Every function wrapped here reads as the engine's own: its source text
